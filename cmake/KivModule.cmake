@@ -1,0 +1,29 @@
+# kiv_module(NAME <name> [DESIGN] SOURCES ... [DEPS ...])
+# A static, position-independent piece of a shared library. Tests link the pieces they need;
+# KIVQR4 and KIVQR4ds take them whole.
+set(KIV_RUNTIME_MODULES "" CACHE INTERNAL "")
+set(KIV_DESIGN_MODULES "" CACHE INTERNAL "")
+function(kiv_module)
+  cmake_parse_arguments(M "DESIGN" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${M_NAME} STATIC ${M_SOURCES})
+  target_include_directories(${M_NAME} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/KIVQR4>)
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  if(M_DESIGN)
+    set(KIV_DESIGN_MODULES "${KIV_DESIGN_MODULES};${M_NAME}" CACHE INTERNAL "")
+  else()
+    set(KIV_RUNTIME_MODULES "${KIV_RUNTIME_MODULES};${M_NAME}" CACHE INTERNAL "")
+  endif()
+endfunction()
+
+# kiv_test(NAME <name> SOURCES ... DEPS ...)
+function(kiv_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${T_NAME} PRIVATE
+    KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KIV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

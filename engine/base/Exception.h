@@ -1,0 +1,70 @@
+#pragma once
+// The platform's exception classes. Every failure carries one English message; the message is
+// the exception's whole content, as the callers compare it.
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/base/String.h"
+
+namespace kiv {
+
+/// The general exception class.
+class Exception : public std::runtime_error {
+public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  explicit Exception(const String& message) : std::runtime_error(ToUtf8(message)) {}
+  std::string Message() const { return what(); }
+};
+
+/// A value that cannot be converted, or an Assign between unrelated classes.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// A checked class conversion (`As`) on an object of another class.
+class EInvalidCast : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// An index outside a list.
+class EListError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// A component name or ownership error.
+class EComponentError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// A malformed form file, an unknown class or property, an unresolvable reference.
+class EFilerError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EReadError : public EFilerError {
+public:
+  using EFilerError::EFilerError;
+};
+class EClassNotFound : public EFilerError {
+public:
+  using EFilerError::EFilerError;
+};
+
+/// A failing file or stream operation.
+class EStreamError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// Bad arithmetic input, such as a division by zero in a formatting routine.
+class EMathError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+}  // namespace kiv

@@ -1,0 +1,17 @@
+#pragma once
+// The one rounding rule of the platform: to the nearest integer, halves to even.
+
+#include <cstdint>
+
+namespace kiv {
+
+using Extended = long double;
+
+/// Rounds to the nearest integer with halves to even (banker's rounding), like the platform's
+/// Round. Values outside the int64 range saturate.
+int64_t Round(Extended value);
+
+/// Truncates towards zero, saturating outside the int64 range.
+int64_t Trunc(Extended value);
+
+}  // namespace kiv

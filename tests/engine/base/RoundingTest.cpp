@@ -1,0 +1,41 @@
+#include "engine/base/Rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace kiv {
+
+TEST(Rounding, HalvesGoToEven) {
+  const std::pair<Extended, int64_t> cases[] = {
+      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2},
+      {2.4999L, 2}, {2.5001L, 3}, {-2.5001L, -3}, {1e30L, INT64_MAX}, {-1e30L, INT64_MIN}};
+  for (auto [v, r] : cases) {
+    SCOPED_TRACE(static_cast<double>(v));
+    EXPECT_EQ(Round(v), r);
+  }
+}
+
+TEST(Rounding, AgreesWithTheOracleTable) {
+  std::ifstream in(KIV_SHARED_DIR "/oracle/round.tsv");
+  if (!in) GTEST_SKIP() << "oracle tables not present";
+  std::string line;
+  std::getline(in, line);  // header
+  int rows = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string value, expected;
+    std::getline(fields, value, '\t');
+    std::getline(fields, expected, '\t');
+    SCOPED_TRACE(line);
+    // The table's values are doubles, as its runtime read them.
+    EXPECT_EQ(Round(std::strtod(value.c_str(), nullptr)), std::stoll(expected));
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
+}
+
+}  // namespace kiv
