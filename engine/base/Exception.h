@@ -66,5 +66,10 @@ class EMathError : public Exception {
 public:
   using Exception::Exception;
 };
+/// An invalid floating-point operation, such as rounding a value outside the int64 range.
+class EInvalidOp : public EMathError {
+public:
+  using EMathError::EMathError;
+};
 
 }  // namespace kiv

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/Exception.h"
+
 namespace kiv {
 
 namespace {
-int64_t Saturate(Extended v) {
-  constexpr Extended kMax = static_cast<Extended>(std::numeric_limits<int64_t>::max());
-  constexpr Extended kMin = static_cast<Extended>(std::numeric_limits<int64_t>::min());
-  if (std::isnan(v)) return 0;
-  if (v >= kMax) return std::numeric_limits<int64_t>::max();
-  if (v <= kMin) return std::numeric_limits<int64_t>::min();
+int64_t ToInt64(Extended v) {
+  // 2^63 is exact in extended precision; -2^63 itself is representable.
+  constexpr Extended kLimit = 9223372036854775808.0L;
+  if (std::isnan(v) || v >= kLimit || v < -kLimit) throw EInvalidOp("Invalid floating point operation");
   return static_cast<int64_t>(v);
 }
 }  // namespace
@@ -27,9 +27,9 @@ int64_t Round(Extended value) {
   } else {
     result = std::fmod(floor, 2.0L) == 0 ? floor : floor + 1;
   }
-  return Saturate(result);
+  return ToInt64(result);
 }
 
-int64_t Trunc(Extended value) { return Saturate(std::trunc(value)); }
+int64_t Trunc(Extended value) { return ToInt64(std::trunc(value)); }
 
 }  // namespace kiv

@@ -8,10 +8,10 @@ namespace kiv {
 using Extended = long double;
 
 /// Rounds to the nearest integer with halves to even (banker's rounding), like the platform's
-/// Round. Values outside the int64 range saturate.
+/// Round. NaN, infinities and values outside the int64 range raise EInvalidOp.
 int64_t Round(Extended value);
 
-/// Truncates towards zero, saturating outside the int64 range.
+/// Truncates towards zero; raises EInvalidOp like Round.
 int64_t Trunc(Extended value);
 
 }  // namespace kiv

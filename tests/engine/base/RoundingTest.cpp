@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
+
+#include "engine/base/Exception.h"
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,11 +15,13 @@ namespace kiv {
 TEST(Rounding, HalvesGoToEven) {
   const std::pair<Extended, int64_t> cases[] = {
       {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2},
-      {2.4999L, 2}, {2.5001L, 3}, {-2.5001L, -3}, {1e30L, INT64_MAX}, {-1e30L, INT64_MIN}};
+      {2.4999L, 2}, {2.5001L, 3}, {-2.5001L, -3}, {-9223372036854775808.0L, INT64_MIN}};
   for (auto [v, r] : cases) {
     SCOPED_TRACE(static_cast<double>(v));
     EXPECT_EQ(Round(v), r);
   }
+  EXPECT_THROW(Round(9223372036854775808.0L), EInvalidOp);
+  EXPECT_THROW(Round(std::numeric_limits<Extended>::quiet_NaN()), EInvalidOp);
 }
 
 TEST(Rounding, AgreesWithTheOracleTable) {
@@ -32,7 +37,12 @@ TEST(Rounding, AgreesWithTheOracleTable) {
     std::getline(fields, expected, '\t');
     SCOPED_TRACE(line);
     // The table's values are doubles, as its runtime read them.
-    EXPECT_EQ(Round(std::strtod(value.c_str(), nullptr)), std::stoll(expected));
+    const Extended v = std::strtod(value.c_str(), nullptr);
+    if (expected.rfind("EXCEPTION", 0) == 0) {
+      EXPECT_THROW(Round(v), EInvalidOp);
+    } else {
+      EXPECT_EQ(Round(v), std::stoll(expected));
+    }
     ++rows;
   }
   EXPECT_GT(rows, 0);
