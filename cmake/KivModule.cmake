@@ -27,3 +27,21 @@ function(kiv_test)
     KIV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# kiv_link_whole(<shared target> <modules...>): every object of the modules goes into the
+# shared library, not only those something refers to.
+function(kiv_link_whole target)
+  set(archives "")
+  foreach(m ${ARGN})
+    if(m)
+      list(APPEND archives $<TARGET_FILE:${m}>)
+      target_link_libraries(${target} PRIVATE ${m})
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/KIVQR4>)
+  if(archives)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  endif()
+endfunction()
