@@ -161,6 +161,23 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   }
 }
 
+void TComponent::SetEventHandlerName(const std::string& event, const std::string& handler) {
+  for (auto& [e, h] : event_handlers_) {
+    if (SameText(std::string_view(e), std::string_view(event))) {
+      h = handler;
+      return;
+    }
+  }
+  event_handlers_.emplace_back(event, handler);
+}
+
+std::string TComponent::GetEventHandlerName(const std::string& event) const {
+  for (const auto& [e, h] : event_handlers_) {
+    if (SameText(std::string_view(e), std::string_view(event))) return h;
+  }
+  return std::string();
+}
+
 void TComponent::Loaded() { state_ &= ~csLoading; }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {

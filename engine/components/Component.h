@@ -76,6 +76,11 @@ public:
 
   std::string GetNamePath() const override { return name_; }
 
+  /// The handler names that a form file bound to this component's events, by event name, so
+  /// that writing the form names them again.
+  void SetEventHandlerName(const std::string& event, const std::string& handler);
+  std::string GetEventHandlerName(const std::string& event) const;
+
   /// Called on each component of a form after the whole form was read.
   virtual void Loaded();
   /// Tells of a component inserted into or removed from the owner, or freed while this
@@ -110,6 +115,7 @@ private:
   std::string name_;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> free_notifies_;
+  std::vector<std::pair<std::string, std::string>> event_handlers_;
   TComponentState state_ = 0;
   int64_t tag_ = 0;
   bool destruction_started_ = false;

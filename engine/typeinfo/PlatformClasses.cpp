@@ -1,0 +1,135 @@
+#include "engine/typeinfo/PlatformClasses.h"
+
+#include "engine/components/Strings.h"
+#include "engine/controls/CustomControl.h"
+#include "engine/graphics/Brush.h"
+#include "engine/graphics/Font.h"
+#include "engine/graphics/Pen.h"
+
+namespace kiv {
+
+namespace {
+
+bool ColorToIdentMap(int64_t v, std::string& ident) {
+  return ColorToIdent(static_cast<TColor>(v), ident);
+}
+bool IdentToColorMap(std::string_view ident, int64_t& v) {
+  TColor c;
+  if (!IdentToColor(ident, c)) return false;
+  v = c;
+  return true;
+}
+
+struct CharsetName {
+  int value;
+  const char* name;
+};
+constexpr CharsetName kCharsets[] = {
+    {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},       {128, "SHIFTJIS_CHARSET"},  {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},    {134, "GB2312_CHARSET"},    {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},    {162, "TURKISH_CHARSET"},   {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},   {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"},  {222, "THAI_CHARSET"},      {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"}};
+
+bool CharsetToIdent(int64_t v, std::string& ident) {
+  for (const auto& c : kCharsets) {
+    if (c.value == v) {
+      ident = c.name;
+      return true;
+    }
+  }
+  return false;
+}
+bool IdentToCharset(std::string_view ident, int64_t& v) {
+  for (const auto& c : kCharsets) {
+    if (SameText(ident, std::string_view(c.name))) {
+      v = c.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+const TIdentMap kColorIdents{&ColorToIdentMap, &IdentToColorMap};
+const TIdentMap kCharsetIdents{&CharsetToIdent, &IdentToCharset};
+const TEnumInfo kFontStyles{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+const TEnumInfo kPenStyles{"TPenStyle",
+                           {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+                            "psInsideFrame"}};
+const TEnumInfo kPenModes{"TPenMode",
+                          {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
+                           "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen",
+                           "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"}};
+const TEnumInfo kBrushStyles{"TBrushStyle",
+                             {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+                              "bsBDiagonal", "bsCross", "bsDiagCross"}};
+const TEnumInfo kBiDiModes{"TBiDiMode",
+                           {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+                            "bdRightToLeftReadingOnly"}};
+const TEnumInfo kAligns{"TAlign",
+                        {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient",
+                         "alCustom"}};
+const TEnumInfo kPitches{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
+
+}  // namespace
+
+const TIdentMap& ColorIdents() { return kColorIdents; }
+const TIdentMap& CharsetIdents() { return kCharsetIdents; }
+const TEnumInfo& FontStyleInfo() { return kFontStyles; }
+const TEnumInfo& PenStyleInfo() { return kPenStyles; }
+const TEnumInfo& PenModeInfo() { return kPenModes; }
+const TEnumInfo& BrushStyleInfo() { return kBrushStyles; }
+const TEnumInfo& BiDiModeInfo() { return kBiDiModes; }
+const TEnumInfo& AlignInfo() { return kAligns; }
+const TEnumInfo& FontPitchInfo() { return kPitches; }
+
+void RegisterPlatformClasses(TClassRegistry& r) {
+  r.Register<TPersistent>();
+  r.Register<TComponent>().Int("Tag", &TComponent::GetTag, &TComponent::SetTag, 0);
+
+  r.Register<TGraphicsObject>();
+  r.Register<TFont>()
+      .Int("Charset", &TFont::GetCharset, &TFont::SetCharset, {}, &kCharsetIdents)
+      .Int("Color", &TFont::GetColor, &TFont::SetColor, {}, &kColorIdents)
+      .Int("Height", &TFont::GetHeight, &TFont::SetHeight)
+      .Str("Name", &TFont::GetName, &TFont::SetName)
+      .Enum("Pitch", &TFont::GetPitch, &TFont::SetPitch, kPitches, fpDefault)
+      .Int("Size", &TFont::GetSize, &TFont::SetSize)
+      .NotStored()
+      .Set("Style", &TFont::GetStyle, &TFont::SetStyle, kFontStyles);
+  r.Register<TPen>()
+      .Int("Color", &TPen::GetColor, &TPen::SetColor, clBlack, &kColorIdents)
+      .Enum("Mode", &TPen::GetMode, &TPen::SetMode, kPenModes, pmCopy)
+      .Enum("Style", &TPen::GetStyle, &TPen::SetStyle, kPenStyles, psSolid)
+      .Int("Width", &TPen::GetWidth, &TPen::SetWidth, 1);
+  r.Register<TBrush>()
+      .Int("Color", &TBrush::GetColor, &TBrush::SetColor, clWhite, &kColorIdents)
+      .Enum("Style", &TBrush::GetStyle, &TBrush::SetStyle, kBrushStyles, bsSolid);
+
+  r.Register<TStrings>();
+  r.Register<TStringList>();
+
+  r.Register<TControl>()
+      .Int("Left", &TControl::GetLeft, &TControl::SetLeft)
+      .Int("Top", &TControl::GetTop, &TControl::SetTop)
+      .Int("Width", &TControl::GetWidth, &TControl::SetWidth)
+      .Int("Height", &TControl::GetHeight, &TControl::SetHeight)
+      .Enum("Align", &TControl::GetAlign, &TControl::SetAlign, kAligns, alNone)
+      .Enum("BiDiMode", &TControl::GetBiDiMode, &TControl::SetBiDiMode, kBiDiModes, bdLeftToRight)
+      .Stored([](TControl& c) { return !c.GetParentBiDiMode(); })
+      .Int("Color", &TControl::GetColor, &TControl::SetColor, clWindow, &kColorIdents)
+      .Stored([](TControl& c) { return !c.GetParentColor(); })
+      .Bool("Enabled", &TControl::GetEnabled, &TControl::SetEnabled, true)
+      .Object<TFont>("Font", &TControl::GetFont)
+      .Stored([](TControl& c) { return !c.GetParentFont(); })
+      .Bool("ParentBiDiMode", &TControl::GetParentBiDiMode, &TControl::SetParentBiDiMode, true)
+      .Bool("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor, true)
+      .Bool("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont, true)
+      .Bool("Visible", &TControl::GetVisible, &TControl::SetVisible, true);
+  r.Register<TWinControl>();
+  r.Register<TCustomControl>();
+}
+
+}  // namespace kiv
