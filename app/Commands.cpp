@@ -1,0 +1,37 @@
+#include "app/Commands.h"
+
+#include <cstdio>
+
+#include "engine/base/Files.h"
+#include "engine/streaming/FormFile.h"
+#include "engine/streaming/TextFormWriter.h"
+
+namespace kivqr {
+
+void PrintHelp() {
+  std::puts(
+      "usage: kivqr [--lenient] COMMAND [ARGS]\n"
+      "\n"
+      "commands:\n"
+      "  render REPORT [-o OUT] [--format pdf|png|svg|json|txt|csv|html] [--dpi N]\n"
+      "         [--set Component.Property=Value ...] [--max-pages N] [--progress]\n"
+      "                     print a report file with its data; the format comes from OUT's\n"
+      "                     extension unless given; PNG and SVG write OUT-1.png, OUT-2.png, ...\n"
+      "  convert IN OUT     write any form file (text or binary) as a text form file\n"
+      "  --version          print the version\n"
+      "  --help             print this help\n"
+      "\n"
+      "options:\n"
+      "  --lenient          skip unknown classes and properties with a warning each\n"
+      "\n"
+      "exit status: 0 success, 1 failure, 2 usage error");
+}
+
+int Convert(const std::vector<std::string>& args, const TGlobalOptions&) {
+  if (args.size() != 2) throw UsageError{"convert needs IN and OUT"};
+  kiv::form::TFormObject tree = kiv::form::ReadFormFile(args[0]);
+  kiv::WriteFileAtomically(args[1], kiv::form::WriteTextForm(tree));
+  return 0;
+}
+
+}  // namespace kivqr

@@ -1,0 +1,23 @@
+#pragma once
+// The kivqr commands. Each returns the process exit status: 0 success, 1 failure, 2 usage.
+
+#include <string>
+#include <vector>
+
+namespace kivqr {
+
+struct TGlobalOptions {
+  bool Lenient = false;
+};
+
+/// Thrown for a command line that cannot be understood; the message is shown with the usage.
+struct UsageError {
+  std::string message;
+};
+
+int Convert(const std::vector<std::string>& args, const TGlobalOptions& options);
+int Render(const std::vector<std::string>& args, const TGlobalOptions& options);
+
+void PrintHelp();
+
+}  // namespace kivqr

@@ -1,0 +1,181 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/Commands.h"
+#include "engine/base/Files.h"
+#include "engine/graphics/Document.h"
+#include "engine/library/Library.h"
+#include "engine/persistence/PropertyText.h"
+#include "engine/report/QRExportFilter.h"
+#include "engine/report/ReportFile.h"
+
+namespace kivqr {
+
+namespace {
+
+using kiv::TOutputFormat;
+
+enum class TFormatKind { Pdf, Png, Svg, Json, Txt, Csv, Html };
+
+bool ParseFormat(const std::string& name, TFormatKind& out) {
+  static const std::pair<const char*, TFormatKind> kNames[] = {
+      {"pdf", TFormatKind::Pdf}, {"png", TFormatKind::Png},   {"svg", TFormatKind::Svg},
+      {"json", TFormatKind::Json}, {"txt", TFormatKind::Txt}, {"csv", TFormatKind::Csv},
+      {"html", TFormatKind::Html}, {"htm", TFormatKind::Html}};
+  for (const auto& [n, k] : kNames) {
+    if (kiv::SameText(std::string_view(name), std::string_view(n))) {
+      out = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Extension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return path.substr(dot + 1);
+}
+
+std::string StripExtension(const std::string& path) {
+  const std::string ext = Extension(path);
+  return ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
+}
+
+// Feeds the report's pages to a document.
+class TDocumentSink : public kiv::TQRPageSink {
+public:
+  explicit TDocumentSink(kiv::TPageDocument& doc) : doc_(doc) {}
+  kiv::TCanvas& BeginPage(int w, int h, int dx, int dy) override { return doc_.BeginPage(w, h, dx, dy); }
+  void EndPage() override { doc_.EndPage(); }
+
+private:
+  kiv::TPageDocument& doc_;
+};
+
+// A one-line bar on standard error, redrawn in place.
+class TProgressBar {
+public:
+  explicit TProgressBar(bool enabled) : enabled_(enabled && isatty(STDERR_FILENO)) {}
+  ~TProgressBar() {
+    if (enabled_ && drawn_) std::fputs("\n", stderr);
+  }
+  void Update(int pages, int records, int total) {
+    if (!enabled_) return;
+    drawn_ = true;
+    constexpr int kWidth = 30;
+    if (total > 0) {
+      const int filled = static_cast<int>(static_cast<long long>(records) * kWidth / total);
+      std::string bar(filled, '#');
+      bar.resize(kWidth, '.');
+      std::fprintf(stderr, "\r[%s] %d/%d records, %d pages", bar.c_str(), records, total, pages);
+    } else {
+      std::fprintf(stderr, "\r%d records, %d pages", records, pages);
+    }
+    std::fflush(stderr);
+  }
+
+private:
+  bool enabled_;
+  bool drawn_ = false;
+};
+
+}  // namespace
+
+int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
+  std::string report_path, out, format_name;
+  std::vector<std::string> sets;
+  int dpi = 0, max_pages = 0;
+  bool progress = false;
+  bool lenient = global.Lenient;
+  auto need = [&](size_t& i) -> const std::string& {
+    if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
+    return args[++i];
+  };
+  auto number = [](const std::string& opt, const std::string& v) {
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n <= 0 || n > 1000000) throw UsageError{opt + " needs a positive number"};
+    return static_cast<int>(n);
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" || a == "--output") {
+      out = need(i);
+    } else if (a == "--format") {
+      format_name = need(i);
+    } else if (a == "--dpi") {
+      dpi = number(a, need(i));
+    } else if (a == "--set") {
+      sets.push_back(need(i));
+    } else if (a == "--max-pages") {
+      max_pages = number(a, need(i));
+    } else if (a == "--progress") {
+      progress = true;
+    } else if (a == "--lenient") {
+      lenient = true;
+    } else if (!a.empty() && a[0] == '-') {
+      throw UsageError{"unknown option " + a};
+    } else if (report_path.empty()) {
+      report_path = a;
+    } else {
+      throw UsageError{"more than one report given"};
+    }
+  }
+  if (report_path.empty()) throw UsageError{"render needs a report file"};
+  TFormatKind kind = TFormatKind::Pdf;
+  if (!format_name.empty()) {
+    if (!ParseFormat(format_name, kind)) throw UsageError{"unknown format " + format_name};
+  } else if (!out.empty() && !Extension(out).empty()) {
+    if (!ParseFormat(Extension(out), kind)) throw UsageError{"cannot tell the format of " + out + "; give --format"};
+  }
+  if (out.empty()) {
+    static const char* kExt[] = {"pdf", "png", "svg", "json", "txt", "csv", "html"};
+    const size_t slash = report_path.find_last_of('/');
+    out = StripExtension(slash == std::string::npos ? report_path : report_path.substr(slash + 1)) + "." +
+          kExt[static_cast<int>(kind)];
+  }
+
+  kiv::TReportFileOptions ro;
+  ro.Lenient = lenient;
+  ro.Warn = [](const std::string& w) { std::fprintf(stderr, "kivqr: %s\n", w.c_str()); };
+  kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
+  for (const std::string& s : sets) kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
+
+  TProgressBar bar(progress);
+  kiv::TReportRunOptions run;
+  if (dpi > 0) run.DpiX = run.DpiY = dpi;
+  run.MaxPages = max_pages;
+  run.Progress = [&bar](int p, int r, int t) { bar.Update(p, r, t); };
+
+  kiv::TDocumentOptions doc_options;
+  doc_options.title = kiv::ToUtf8(loaded.Report->GetReportTitle());
+  const bool exporting = kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html;
+  if (exporting) {
+    std::unique_ptr<kiv::TQRExportFilter> filter;
+    if (kind == TFormatKind::Txt) filter = std::make_unique<kiv::TQRTextExportFilter>(nullptr);
+    if (kind == TFormatKind::Csv) filter = std::make_unique<kiv::TQRCSVExportFilter>(nullptr);
+    if (kind == TFormatKind::Html) filter = std::make_unique<kiv::TQRHTMLExportFilter>(nullptr);
+    run.ExportFilter = filter.get();
+    kiv::TRecordingDocument measure(doc_options);
+    TDocumentSink sink(measure);
+    loaded.Report->Print(sink, run);
+    kiv::WriteFileAtomically(out, filter->Finish());
+    return 0;
+  }
+  static const TOutputFormat kFormats[] = {TOutputFormat::Pdf, TOutputFormat::Png, TOutputFormat::Svg,
+                                           TOutputFormat::Recording};
+  std::unique_ptr<kiv::TPageDocument> doc =
+      kiv::TPageDocument::Open(kFormats[static_cast<int>(kind)], out, doc_options);
+  TDocumentSink sink(*doc);
+  loaded.Report->Print(sink, run);  // a failure leaves the document uncommitted: nothing written
+  doc->Commit();
+  return 0;
+}
+
+}  // namespace kivqr

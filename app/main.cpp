@@ -1,0 +1,44 @@
+// kivqr: renders report files, converts form files and draws report layouts.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "engine/library/Library.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  kivqr::TGlobalOptions options;
+  std::vector<std::string> rest;
+  for (const std::string& a : args) {
+    if (a == "--lenient") {
+      options.Lenient = true;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  try {
+    if (rest.empty()) throw kivqr::UsageError{"no command given"};
+    const std::string command = rest.front();
+    std::vector<std::string> command_args(rest.begin() + 1, rest.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+      kivqr::PrintHelp();
+      return 0;
+    }
+    if (command == "--version") {
+      std::printf("kivqr %s\n", kiv::LibraryVersion());
+      return 0;
+    }
+    if (command == "convert") return kivqr::Convert(command_args, options);
+    if (command == "render") return kivqr::Render(command_args, options);
+    throw kivqr::UsageError{"unknown command '" + command + "'"};
+  } catch (const kivqr::UsageError& e) {
+    std::fprintf(stderr, "kivqr: %s (see kivqr --help)\n", e.message.c_str());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kivqr: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,36 @@
+#include "engine/library/Library.h"
+
+#include <mutex>
+
+#include "engine/data/DataClasses.h"
+#include "engine/report/ReportClasses.h"
+#include "engine/typeinfo/PlatformClasses.h"
+
+namespace kiv {
+
+namespace {
+TClassRegistry& Registry() {
+  static TClassRegistry registry;
+  return registry;
+}
+std::once_flag g_init;
+}  // namespace
+
+void InitializeLibrary() {
+  std::call_once(g_init, [] {
+    TClassRegistry& r = Registry();
+    RegisterPlatformClasses(r);
+    RegisterDataClasses(r);
+    RegisterReportClasses(r);
+    r.Freeze();
+  });
+}
+
+const TClassRegistry& RuntimeClasses() {
+  InitializeLibrary();
+  return Registry();
+}
+
+const char* LibraryVersion() { return KIV_VERSION; }
+
+}  // namespace kiv

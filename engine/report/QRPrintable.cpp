@@ -1,0 +1,152 @@
+#include "engine/report/QRPrintable.h"
+
+#include "engine/report/QRBand.h"
+#include "engine/report/QuickRep.h"
+#include "engine/report/ReportDraw.h"
+
+namespace kiv {
+
+KIV_IMPLEMENT_CLASS(TQRPrintableSize, TQRUnitBase)
+KIV_IMPLEMENT_CLASS(TQRPrintable, TCustomControl)
+
+namespace {
+Extended PixelsPerNative(int zoom) {
+  return static_cast<Extended>(DesignPixelsPerInch()) / kNativePerInch * zoom / 100;
+}
+}  // namespace
+
+TQRPrintableSize::TQRPrintableSize(TQRPrintable* owner) : TQRUnitBase(4), owner_(owner) {}
+
+const TCustomQuickRep* TQRPrintableSize::ReportForUnits() const {
+  return owner_ != nullptr ? owner_->GetParentReport() : nullptr;
+}
+
+TPersistent* TQRPrintableSize::GetOwner() const { return owner_; }
+
+void TQRPrintableSize::SetParentSizes() {
+  if (owner_ == nullptr) return;
+  const Extended f = PixelsPerNative(owner_->GetZoom());
+  owner_->syncing_bounds_ = true;
+  try {
+    owner_->TCustomControl::SetBounds(static_cast<int>(Round(native_[1] * f)),
+                                      static_cast<int>(Round(native_[2] * f)),
+                                      static_cast<int>(Round(native_[3] * f)),
+                                      static_cast<int>(Round(native_[0] * f)));
+  } catch (...) {
+    owner_->syncing_bounds_ = false;
+    throw;
+  }
+  owner_->syncing_bounds_ = false;
+}
+
+void TQRPrintableSize::ReadFromControl() {
+  if (owner_ == nullptr) return;
+  const Extended f = PixelsPerNative(owner_->GetZoom());
+  native_[0] = owner_->GetHeight() / f;
+  native_[1] = owner_->GetLeft() / f;
+  native_[2] = owner_->GetTop() / f;
+  native_[3] = owner_->GetWidth() / f;
+}
+
+TQRPrintable::TQRPrintable(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      frame_(std::make_unique<TQRFrame>()),
+      size_(std::make_unique<TQRPrintableSize>(this)) {
+  frame_->OnChange = [this](TObject*) { Invalidate(); };
+  SetColor(clWhite);
+}
+
+TQRPrintable::~TQRPrintable() = default;
+
+void TQRPrintable::ReplaceSize(std::unique_ptr<TQRPrintableSize> size) {
+  if (!size) return;
+  size->SetUnits(size_->GetUnits());
+  size->CopyNatives(*size_);
+  size_ = std::move(size);
+}
+
+TCustomQuickRep* TQRPrintable::GetParentReport() const {
+  if (parent_report_ != nullptr) return parent_report_;
+  for (TWinControl* p = GetParent(); p != nullptr; p = p->GetParent()) {
+    if (auto* r = dynamic_cast<TCustomQuickRep*>(p)) return r;
+  }
+  return nullptr;
+}
+
+TQRPrinter* TQRPrintable::QRPrinter() const {
+  TCustomQuickRep* r = GetParentReport();
+  return r != nullptr ? r->QRPrinter() : nullptr;
+}
+
+void TQRPrintable::SetZoom(int zoom) {
+  if (zoom <= 0 || zoom == zoom_) return;
+  zoom_ = zoom;
+  size_->SetParentSizes();
+  Invalidate();
+}
+
+void TQRPrintable::SetTransparent(bool v) {
+  if (v == transparent_) return;
+  transparent_ = v;
+  Invalidate();
+}
+
+void TQRPrintable::SetAlignment(TAlignment a) {
+  if (a == alignment_) return;
+  alignment_ = a;
+  Invalidate();
+}
+
+void TQRPrintable::Prepare() {
+  is_printing_ = true;
+  print_finished_ = true;
+}
+
+void TQRPrintable::UnPrepare() { is_printing_ = false; }
+
+void TQRPrintable::Print(int, int) {
+  print_finished_ = true;
+  NoteProgress();
+}
+
+void TQRPrintable::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!syncing_bounds_) size_->ReadFromControl();
+}
+
+void TQRPrintable::Loaded() {
+  TCustomControl::Loaded();
+  // The native values are exact; the pixel bounds follow them.
+  size_->SetParentSizes();
+}
+
+void TQRPrintable::SetParent(TWinControl* AParent) {
+  TCustomControl::SetParent(AParent);
+  if (TCustomQuickRep* r = GetParentReport()) {
+    if (!HasState(csLoading)) {
+      size_->SetUnits(r->GetUnits());
+      SetZoom(r->GetZoom());
+    }
+  }
+}
+
+void TQRPrintable::Paint() {
+  TCanvas* canvas = GetCanvas();
+  if (canvas == nullptr) return;
+  if (!transparent_) report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), GetColor());
+  PaintCorners();
+}
+
+void TQRPrintable::PaintCorners() {
+  TCanvas* canvas = GetCanvas();
+  if (canvas == nullptr) return;
+  report_draw::CornerMarks(*canvas, Rect(0, 0, GetWidth(), GetHeight()), clBlack);
+}
+
+void TQRPrintable::PrintFrameAround(int left, int top, int right, int bottom) {
+  TQRPrinter* printer = QRPrinter();
+  if (printer == nullptr || printer->Canvas() == nullptr) return;
+  report_draw::Frame(*printer->Canvas(), *frame_, Rect(left, top, right, bottom), *printer);
+}
+
+}  // namespace kiv

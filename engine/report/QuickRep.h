@@ -1,0 +1,186 @@
+#pragma once
+// The report: page layout, bands, the master data set and the print run.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/controls/CustomControl.h"
+#include "engine/report/QRBand.h"
+#include "engine/report/QRPrinter.h"
+#include "engine/report/QRUnits.h"
+
+namespace kiv {
+
+class TCanvas;
+class TDataSet;
+class TQRExportFilter;
+class TQRPrintable;
+
+enum TQRPaperSize : uint8_t { Default = 0, Letter, Legal, A4, A5, Custom };
+enum TPrinterOrientation : uint8_t { poPortrait = 0, poLandscape = 1 };
+
+/// The page of a report. Form files hold its values in native units in this order: bottom
+/// margin, length, left margin, width, right margin, top margin, column space.
+/// GetValue reads the printable area instead for two indexes: 1 is the width between the
+/// margins and 3 the length between the margins, so that (0, 0, GetValue(1), GetValue(3)) is
+/// the printable area of a page relative to its top-left margin corner.
+class TQRPage : public TQRUnitBase {
+  KIV_CLASS(TQRPage, TQRUnitBase)
+public:
+  enum Index { BottomMargin = 0, Length = 1, LeftMargin = 2, Width = 3, RightMargin = 4, TopMargin = 5, ColumnSpace = 6 };
+  explicit TQRPage(TCustomQuickRep* report);
+
+  Extended GetValue(int index) const override;
+  const TCustomQuickRep* ReportForUnits() const override { return report_; }
+  bool IsHorizontal(int index) const override;
+  TPersistent* GetOwner() const override;
+
+  TQRPaperSize GetPaperSize() const { return paper_; }
+  /// Standard sizes set the length and width (portrait, turned for landscape).
+  void SetPaperSize(TQRPaperSize p);
+  TPrinterOrientation GetOrientation() const { return orientation_; }
+  void SetOrientation(TPrinterOrientation o);
+  int GetColumns() const { return columns_; }
+  void SetColumns(int c) { columns_ = c < 1 ? 1 : c; }
+  bool GetContinuous() const { return continuous_; }
+  void SetContinuous(bool c) { continuous_ = c; }
+
+  // Native-unit accessors.
+  Extended LengthNative() const { return native_[Length]; }
+  Extended WidthNative() const { return native_[Width]; }
+  Extended Margin(Index i) const { return native_[i]; }
+
+private:
+  TCustomQuickRep* report_;
+  TQRPaperSize paper_ = A4;
+  TPrinterOrientation orientation_ = poPortrait;
+  int columns_ = 1;
+  bool continuous_ = false;
+};
+
+/// Receives the pages of a run.
+class TQRPageSink {
+public:
+  virtual ~TQRPageSink() = default;
+  /// A new page of the given size in device pixels; the canvas stays valid until EndPage.
+  virtual TCanvas& BeginPage(int width_px, int height_px, int dpi_x, int dpi_y) = 0;
+  virtual void EndPage() = 0;
+};
+
+struct TReportRunOptions {
+  int DpiX = 600;
+  int DpiY = 600;
+  /// Overrides the report's MaxPages when positive.
+  int MaxPages = 0;
+  /// Receives the text output of the controls (the report is exporting while it is set).
+  TQRExportFilter* ExportFilter = nullptr;
+  /// Told after each page and each record: pages so far, records so far, records in all (-1
+  /// when unknown).
+  std::function<void(int pages, int records, int total)> Progress;
+  /// The date and time that system data prints; negative: the time the run starts.
+  double Now = -1;
+};
+
+enum TQROption : uint8_t { FirstPageHeader = 0, LastPageFooter = 1, Compression = 2 };
+using TQROptions = uint8_t;
+
+class TReportRun;
+
+class TCustomQuickRep : public TCustomControl {
+  KIV_CLASS(TCustomQuickRep, TCustomControl)
+public:
+  explicit TCustomQuickRep(TComponent* AOwner);
+  ~TCustomQuickRep() override;
+
+  TQRPage* GetPage() const { return page_.get(); }
+  TQRUnit GetUnits() const { return units_; }
+  /// Changes the unit every size object of the report answers in.
+  void SetUnits(TQRUnit u);
+  int GetZoom() const { return zoom_; }
+  void SetZoom(int z);
+  TDataSet* GetDataSet() const { return data_set_; }
+  void SetDataSet(TDataSet* ds);
+  const String& GetReportTitle() const { return title_; }
+  void SetReportTitle(const String& t) { title_ = t; }
+  bool GetPrintIfEmpty() const { return print_if_empty_; }
+  void SetPrintIfEmpty(bool v) { print_if_empty_ = v; }
+  /// Controls paint their backgrounds only while this is set.
+  bool GetPrintBackground() const { return print_background_; }
+  void SetPrintBackground(bool v) { print_background_ = v; }
+  TQROptions GetOptions() const { return options_; }
+  void SetOptions(TQROptions o) { options_ = o; }
+  /// A run stops with an error past this many pages.
+  int GetMaxPages() const { return max_pages_; }
+  void SetMaxPages(int n) { max_pages_ = n < 1 ? 1 : n; }
+
+  /// True while a run feeds an export filter.
+  bool Exporting() const { return export_filter_ != nullptr; }
+  TQRExportFilter* ExportFilter() const { return export_filter_; }
+  /// The printer of the current run; nullptr outside a run.
+  TQRPrinter* QRPrinter() const { return printer_.get(); }
+  int PageNumber() const { return printer_ ? printer_->PageNumber() : 0; }
+  /// The current print position on the page, native units from its top-left corner.
+  int CurrentX() const { return current_x_; }
+  int CurrentY() const { return current_y_; }
+  /// Room left on the page for bands, native units.
+  Extended AvailableSpace() const;
+  /// The record number of the master data set in the current run (1-based).
+  int RecordNumber() const { return record_number_; }
+  bool IsRunning() const { return run_ != nullptr; }
+  /// The date and time of the current run (days since 1899-12-30).
+  double RunDateTime() const { return run_now_; }
+
+  /// Every data set the report reads: the master and those of its sub-details.
+  std::vector<TDataSet*> AllDataSets() const;
+  /// Clients hear QRNotification(report, 0) each time the master data set advances.
+  void AddNotifyClient(TComponent* client);
+  void RemoveNotifyClient(TComponent* client);
+
+  /// Runs the report into the sink; returns the number of pages. Prepare and UnPrepare reach
+  /// every control; a failed run raises after UnPrepare and restores the report's unit.
+  int Print(TQRPageSink& sink, const TReportRunOptions& options = {});
+
+  std::function<void(TObject* Sender, bool& PrintReport)> BeforePrint;
+  std::function<void(TObject* Sender)> AfterPrint;
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+protected:
+  void Paint() override;
+
+private:
+  friend class TReportRun;
+  friend class TQRCustomBand;
+  std::unique_ptr<TQRPage> page_;
+  TQRUnit units_ = MM;
+  int zoom_ = 100;
+  TDataSet* data_set_ = nullptr;
+  String title_;
+  bool print_if_empty_ = true;
+  bool print_background_ = true;
+  TQROptions options_ = (1 << FirstPageHeader) | (1 << LastPageFooter);
+  int max_pages_ = 100000;
+  std::vector<TComponent*> clients_;
+
+  // Run state.
+  TReportRun* run_ = nullptr;
+  std::unique_ptr<TQRPrinter> printer_;
+  TQRExportFilter* export_filter_ = nullptr;
+  int current_x_ = 0;
+  int current_y_ = 0;
+  int record_number_ = 0;
+  double run_now_ = 0;
+};
+
+class TQuickRep : public TCustomQuickRep {
+  KIV_CLASS(TQuickRep, TCustomQuickRep)
+public:
+  using TCustomQuickRep::TCustomQuickRep;
+};
+
+/// All printable controls of a band, a report or a control, in child order, depth first.
+void CollectPrintables(TWinControl& parent, std::vector<TQRPrintable*>& out);
+
+}  // namespace kiv

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Exit statuses: 0 success, 1 failure, 2 usage; errors are one line on standard error.
+set -u
+kivqr=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+expect() {  # expect STATUS DESCRIPTION -- command...
+  want=$1; what=$2; shift 3
+  "$@" >"$work/out" 2>"$work/err"
+  got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAIL: $what: exit $got, expected $want"; cat "$work/err"; fail=1
+  fi
+  if [ "$want" -ne 0 ] && [ "$(wc -l <"$work/err")" -ne 1 ]; then
+    echo "FAIL: $what: expected one error line"; cat "$work/err"; fail=1
+  fi
+}
+expect 0 "version" -- "$kivqr" --version
+expect 0 "help" -- "$kivqr" --help
+expect 2 "no command" -- "$kivqr"
+expect 2 "unknown command" -- "$kivqr" frobnicate
+expect 2 "convert without output" -- "$kivqr" convert "$src/examples/customers/customers.dfm"
+expect 1 "missing input" -- "$kivqr" convert "$work/none.dfm" "$work/out.dfm"
+[ -e "$work/out.dfm" ] && { echo "FAIL: output written for a failed run"; fail=1; }
+printf 'object A: TB\n  X = \n' >"$work/bad.dfm"
+expect 1 "malformed input" -- "$kivqr" convert "$work/bad.dfm" "$work/out.dfm"
+grep -q "bad.dfm" "$work/err" || { echo "FAIL: error does not name the file"; fail=1; }
+[ -e "$work/out.dfm" ] && { echo "FAIL: output written for a failed run"; fail=1; }
+expect 0 "convert" -- "$kivqr" convert "$src/examples/customers/customers.dfm" "$work/c.dfm"
+cmp -s "$src/examples/customers/customers.dfm" "$work/c.dfm" || { echo "FAIL: round trip differs"; fail=1; }
+[ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit $fail
