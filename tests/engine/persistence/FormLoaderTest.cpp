@@ -274,8 +274,10 @@ TEST(FormLoader, DefaultsAndStoredPredicatesDecideWhatIsWritten) {
 
 TEST(FormLoader, AnAncestorSuppressesEqualValues) {
   Fixture f;
-  auto base = LoadForm(Parse(kSample), {"base.dfm"}, f.registry, TFormLoadOptions{true});
-  auto derived = LoadForm(Parse(kSample), {"derived.dfm"}, f.registry, TFormLoadOptions{true});
+  TFormLoadOptions lenient;
+  lenient.Lenient = true;
+  auto base = LoadForm(Parse(kSample), {"base.dfm"}, f.registry, lenient);
+  auto derived = LoadForm(Parse(kSample), {"derived.dfm"}, f.registry, lenient);
   auto* outer = dynamic_cast<TBox*>(derived->FindComponent("Outer"));
   outer->SetRatio(3);
   std::string text = form::WriteTextForm(SaveForm(*derived, f.registry, base.get()));

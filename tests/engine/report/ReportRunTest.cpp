@@ -86,6 +86,13 @@ struct TReportFixture {
   }
 };
 
+// One device pixel per native unit.
+TReportRunOptions At254() {
+  TReportRunOptions o;
+  o.DpiX = o.DpiY = 254;
+  return o;
+}
+
 }  // namespace
 
 TEST(ReportRun, AnUnfinishedControlPrintsItsBandAgainWithEveryControl) {
@@ -96,7 +103,7 @@ TEST(ReportRun, AnUnfinishedControlPrintsItsBandAgainWithEveryControl) {
   auto* b = f.AddControl<TStubborn>(detail, 50, 50);
   a->prints_needed = 3;
   TCountingSink sink;
-  const int pages = f.report->Print(sink, {254, 254});
+  const int pages = f.report->Print(sink, At254());
   EXPECT_EQ(pages, 3);
   EXPECT_EQ(a->prints, 3);
   EXPECT_EQ(b->prints, 3);  // Print reaches every control on every page
@@ -120,7 +127,7 @@ TEST(ReportRun, HeadersFootersAndBandsTakeTheirPlaces) {
   auto* ft = f.AddControl<TStubborn>(footer, 0, 10);
   auto* s = f.AddControl<TStubborn>(summary, 0, 10);
   TCountingSink sink;
-  EXPECT_EQ(f.report->Print(sink, {254, 254}), 1);
+  EXPECT_EQ(f.report->Print(sink, At254()), 1);
   // A4 with 10 mm margins: header at the top margin, title below it, the detail, the summary,
   // and the footer at the bottom margin less its height.
   EXPECT_EQ(h->calls.at(0).second, 100);
@@ -140,7 +147,7 @@ TEST(ReportRun, NoProgressOnAFreshPageStopsTheRunNamingBandAndControl) {
   stuck->grows = false;
   TCountingSink sink;
   try {
-    f.report->Print(sink, {254, 254});
+    f.report->Print(sink, At254());
     FAIL() << "the run should stop";
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()), "Band Detail makes no progress on a new page: Stuck cannot finish");
@@ -157,7 +164,7 @@ TEST(ReportRun, MaxPagesBoundsARunThatKeepsProgressing) {
   auto* c = f.AddControl<TStubborn>(detail, 0, 50);
   c->prints_needed = 1000000;  // progresses on every page, never ends
   TCountingSink sink;
-  TReportRunOptions opt{254, 254};
+  TReportRunOptions opt = At254();
   opt.MaxPages = 5;
   try {
     f.report->Print(sink, opt);
@@ -178,10 +185,10 @@ TEST(ReportRun, BandsThatDoNotFitStartANewPage) {
   (void)big;
   (void)c;
   TCountingSink sink;
-  EXPECT_EQ(f.report->Print(sink, {254, 254}), 1);  // 100 + 1000 + 1000 < 2870
+  EXPECT_EQ(f.report->Print(sink, At254()), 1);  // 100 + 1000 + 1000 < 2870
   summary->GetBandSize()->SetNative(0, 2000);
   TCountingSink sink2;
-  EXPECT_EQ(f.report->Print(sink2, {254, 254}), 2);
+  EXPECT_EQ(f.report->Print(sink2, At254()), 2);
   EXPECT_EQ(s->calls.at(0), std::make_pair(2, 100));
 }
 
@@ -207,7 +214,7 @@ TEST(ReportRun, BandExpansionIsRoomLeftOnThePage) {
   g->SetParent(detail);
   auto* after = f.AddControl<TStubborn>(f.AddBand(rbSummary, 10), 0, 5);
   TCountingSink sink;
-  f.report->Print(sink, {254, 254});
+  f.report->Print(sink, At254());
   EXPECT_TRUE(g->could_small);
   EXPECT_FALSE(g->could_huge);
   EXPECT_EQ(after->calls.at(0).second, 100 + 600);  // the summary follows the grown band
