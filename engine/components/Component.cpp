@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Exception.h"
+#include "engine/components/Filer.h"
 
 namespace kiv {
 
@@ -176,6 +177,20 @@ std::string TComponent::GetEventHandlerName(const std::string& event) const {
     if (SameText(std::string_view(e), std::string_view(event))) return h;
   }
   return std::string();
+}
+
+void TComponent::DefineProperties(TFiler& Filer) {
+  TPersistent::DefineProperties(Filer);
+  if (HasParent()) return;  // controls publish their bounds
+  const auto* a = dynamic_cast<const TComponent*>(Filer.Ancestor());
+  const bool has = a == nullptr ? (design_left_ != 0 || design_top_ != 0)
+                                : (a->design_left_ != design_left_ || a->design_top_ != design_top_);
+  Filer.DefineProperty(
+      "Left", [this](TReader& r) { design_left_ = static_cast<int32_t>(r.ReadInteger()); },
+      [this](TWriter& w) { w.WriteInteger(design_left_); }, has);
+  Filer.DefineProperty(
+      "Top", [this](TReader& r) { design_top_ = static_cast<int32_t>(r.ReadInteger()); },
+      [this](TWriter& w) { w.WriteInteger(design_top_); }, has);
 }
 
 void TComponent::Loaded() { state_ &= ~csLoading; }

@@ -88,6 +88,15 @@ public:
   /// free-notification link on removal.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
+  /// Non-visual components keep their place on the design surface as "Left" and "Top".
+  void DefineProperties(TFiler& Filer) override;
+  int32_t GetDesignLeft() const { return design_left_; }
+  int32_t GetDesignTop() const { return design_top_; }
+  void SetDesignPosition(int32_t left, int32_t top) {
+    design_left_ = left;
+    design_top_ = top;
+  }
+
   /// The parent for streaming children (a control's parent); nullptr for plain components.
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual bool HasParent() const { return false; }
@@ -118,6 +127,8 @@ private:
   std::vector<std::pair<std::string, std::string>> event_handlers_;
   TComponentState state_ = 0;
   int64_t tag_ = 0;
+  int32_t design_left_ = 0;
+  int32_t design_top_ = 0;
   bool destruction_started_ = false;
 };
 

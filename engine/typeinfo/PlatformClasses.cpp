@@ -2,6 +2,7 @@
 
 #include "engine/components/Strings.h"
 #include "engine/controls/CustomControl.h"
+#include "engine/controls/Form.h"
 #include "engine/graphics/Brush.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Pen.h"
@@ -130,6 +131,9 @@ void RegisterPlatformClasses(TClassRegistry& r) {
       .Bool("Visible", &TControl::GetVisible, &TControl::SetVisible, true);
   r.Register<TWinControl>();
   r.Register<TCustomControl>();
+  r.Register<TCustomForm>().Str("Caption", &TCustomForm::GetCaption, &TCustomForm::SetCaption);
+  r.Register<TForm>();
+  r.Register<TDataModule>();
 }
 
 }  // namespace kiv
