@@ -6,6 +6,7 @@
 // destruction notices while the object is still whole, so receivers may ask its class.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,12 @@ public:
   /// The parent for streaming children (a control's parent); nullptr for plain components.
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual bool HasParent() const { return false; }
+  /// Called by the form reader with the object a child was read inside (a control's parent, a
+  /// data set for its fields). The default does nothing.
+  virtual void SetParentComponent(TComponent* parent) {}
+  /// The children a form file writes inside this component, in order, among those root owns.
+  /// The default has none; controls list their child controls, data sets their fields.
+  virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {}
 
   // Form loading drives these states.
   void BeginLoading() { state_ |= csLoading | csReading; }

@@ -31,6 +31,10 @@ intptr_t TControl::Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
 
 TComponent* TControl::GetParentComponent() const { return parent_; }
 
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
+}
+
 void TControl::SetParent(TWinControl* AParent) {
   if (AParent == parent_) return;
   for (TControl* p = AParent; p != nullptr; p = p->parent_) {

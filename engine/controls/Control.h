@@ -65,6 +65,8 @@ public:
   virtual void SetParent(TWinControl* AParent);
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return true; }
+  /// Takes a windowed parent; other parents are not controls and are ignored.
+  void SetParentComponent(TComponent* parent) override;
 
   int GetLeft() const { return left_; }
   int GetTop() const { return top_; }

@@ -86,6 +86,12 @@ void TWinControl::Broadcast(TMessage& Message) {
   }
 }
 
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  for (TControl* c : controls_) {
+    if (c->GetOwner() == root) proc(c);
+  }
+}
+
 void TWinControl::NotifyControls(uint32_t Msg) {
   TMessage m{Msg, 0, 0, 0};
   Broadcast(m);

@@ -36,6 +36,8 @@ public:
 
   /// Sends the message to every child in child order until one answers non-zero.
   void Broadcast(TMessage& Message);
+  /// The child controls that root owns, in child order.
+  void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
   void NotifyControls(uint32_t Msg);
 
   bool HandleAllocated() const { return handle_ != 0; }
