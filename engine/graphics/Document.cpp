@@ -1,0 +1,379 @@
+#include "engine/graphics/Document.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/base/Exception.h"
+#include "engine/graphics/Screen.h"
+#include "engine/graphics/detail/AtomicFile.h"
+#include "engine/graphics/detail/CairoBackend.h"
+#include "engine/graphics/detail/DeviceContext.h"
+#include "engine/graphics/detail/RecordingBackend.h"
+
+namespace kiv {
+
+namespace {
+
+void DeleteDc(TDeviceContext* dc) {
+  delete dc;
+}
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* file = static_cast<detail::TAtomicFile*>(closure);
+  return file->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void CheckCairo(cairo_status_t status, const std::string& target) {
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw EStreamError("Cannot write file \"" + target + "\": " + cairo_status_to_string(status));
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// "dir/report.png" -> ("dir/report", ".png"); a path without that extension keeps its name.
+std::pair<std::string, std::string> SplitNumbered(const std::string& path, const char* ext) {
+  const std::string e = ext;
+  if (path.size() > e.size()) {
+    std::string tail = path.substr(path.size() - e.size());
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (tail == e)
+      return {path.substr(0, path.size() - e.size()), path.substr(path.size() - e.size())};
+  }
+  return {path, e};
+}
+
+// PNG, SVG: one file per page. PDF: one file.
+class TCairoDocument final : public TPageDocument {
+ public:
+  TCairoDocument(TOutputFormat format, const std::string& path, const TDocumentOptions& options)
+      : TPageDocument(format, options),
+        path_(path),
+        backend_(format == TOutputFormat::Png ? detail::TCairoBackend::TKind::Raster
+                                              : detail::TCairoBackend::TKind::Vector) {
+    if (format == TOutputFormat::Pdf) {
+      pdf_file_ = std::make_unique<detail::TAtomicFile>(path_);
+      pdf_ = cairo_pdf_surface_create_for_stream(WriteToFile, pdf_file_.get(), 595, 842);
+      CheckCairo(cairo_surface_status(pdf_), path_);
+      if (!options.title.empty())
+        cairo_pdf_surface_set_metadata(pdf_, CAIRO_PDF_METADATA_TITLE, options.title.c_str());
+      if (!options.creator.empty())
+        cairo_pdf_surface_set_metadata(pdf_, CAIRO_PDF_METADATA_CREATOR, options.creator.c_str());
+    } else {
+      std::tie(base_, ext_) = SplitNumbered(path_, format == TOutputFormat::Png ? ".png" : ".svg");
+    }
+  }
+
+  ~TCairoDocument() override { Discard(); }
+
+  std::vector<std::string> OutputFiles() const override {
+    if (Format() == TOutputFormat::Pdf) return {path_};
+    std::vector<std::string> out;
+    for (int i = 1; i <= PageCount(); ++i)
+      out.push_back(PagePath(i));
+    return out;
+  }
+
+ protected:
+  detail::TBackend& OpenPage(const detail::TPageSetup& page) override {
+    const double sx = 72.0 / page.dpi_x, sy = 72.0 / page.dpi_y;
+    switch (Format()) {
+      case TOutputFormat::Pdf:
+        cairo_pdf_surface_set_size(pdf_, page.width * sx, page.height * sy);
+        backend_.Attach(pdf_, sx, sy);
+        break;
+      case TOutputFormat::Svg: {
+        page_files_.push_back(std::make_unique<detail::TAtomicFile>(PagePath(page.number)));
+        page_surface_ = cairo_svg_surface_create_for_stream(WriteToFile, page_files_.back().get(),
+                                                            page.width * sx, page.height * sy);
+        CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
+        cairo_svg_surface_set_document_unit(page_surface_, CAIRO_SVG_UNIT_PT);
+        backend_.Attach(page_surface_, sx, sy);
+        break;
+      }
+      case TOutputFormat::Png: {
+        page_files_.push_back(std::make_unique<detail::TAtomicFile>(PagePath(page.number)));
+        page_surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
+        CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
+        cairo_t* cr = cairo_create(page_surface_);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        backend_.Attach(page_surface_, 1, 1);
+        break;
+      }
+      case TOutputFormat::Recording:
+        break;
+    }
+    return backend_;
+  }
+
+  void ClosePage() override {
+    backend_.Detach();
+    switch (Format()) {
+      case TOutputFormat::Pdf:
+        cairo_surface_show_page(pdf_);
+        CheckCairo(cairo_surface_status(pdf_), path_);
+        break;
+      case TOutputFormat::Svg: {
+        cairo_surface_finish(page_surface_);
+        const cairo_status_t status = cairo_surface_status(page_surface_);
+        cairo_surface_destroy(page_surface_);
+        page_surface_ = nullptr;
+        CheckCairo(status, page_files_.back()->Target());
+        page_files_.back()->Close();
+        break;
+      }
+      case TOutputFormat::Png: {
+        cairo_surface_flush(page_surface_);
+        const cairo_status_t status =
+            cairo_surface_write_to_png_stream(page_surface_, WriteToFile, page_files_.back().get());
+        cairo_surface_destroy(page_surface_);
+        page_surface_ = nullptr;
+        CheckCairo(status, page_files_.back()->Target());
+        page_files_.back()->Close();
+        break;
+      }
+      case TOutputFormat::Recording:
+        break;
+    }
+  }
+
+  void Finish() override {
+    if (pdf_ != nullptr) {
+      cairo_surface_finish(pdf_);
+      const cairo_status_t status = cairo_surface_status(pdf_);
+      cairo_surface_destroy(pdf_);
+      pdf_ = nullptr;
+      CheckCairo(status, path_);
+      pdf_file_->Close();
+    }
+  }
+
+  void Publish() override {
+    if (pdf_file_) {
+      pdf_file_->Commit();
+      return;
+    }
+    for (auto& f : page_files_)
+      f->Commit();
+    // Numbered files of an earlier, longer output would look like pages of this one.
+    for (int i = PageCount() + 1; FileExists(PagePath(i)); ++i)
+      ::unlink(PagePath(i).c_str());
+  }
+
+  void Discard() noexcept override {
+    backend_.Detach();
+    if (page_surface_ != nullptr) {
+      cairo_surface_destroy(page_surface_);
+      page_surface_ = nullptr;
+    }
+    if (pdf_ != nullptr) {
+      // Finishing writes to the temporary, which is removed right after.
+      cairo_surface_destroy(pdf_);
+      pdf_ = nullptr;
+    }
+    if (pdf_file_) pdf_file_->Discard();
+    for (auto& f : page_files_)
+      f->Discard();
+  }
+
+ private:
+  std::string PagePath(int n) const { return base_ + "-" + std::to_string(n) + ext_; }
+
+  std::string path_;
+  std::string base_;
+  std::string ext_;
+  detail::TCairoBackend backend_;
+  std::unique_ptr<detail::TAtomicFile> pdf_file_;
+  cairo_surface_t* pdf_ = nullptr;
+  cairo_surface_t* page_surface_ = nullptr;
+  std::vector<std::unique_ptr<detail::TAtomicFile>> page_files_;
+};
+
+}  // namespace
+
+// ---- TPageDocument --------------------------------------------------------------------------
+
+TPageDocument::TPageDocument(TOutputFormat format, const TDocumentOptions& options)
+    : format_(format), options_(options), dc_(nullptr, DeleteDc) {
+  TDeviceCaps caps;
+  caps.technology = options.technology;
+  dc_.reset(new TDeviceContext(caps, options.fonts ? options.fonts : CurrentFontModel(), nullptr));
+  canvas_ = std::make_unique<TCanvas>(dc_.get());
+  canvas_->Font().SetPixelsPerInch(caps.dpi_y);
+  canvas_->Font().SetSize(8);
+}
+
+TPageDocument::~TPageDocument() = default;
+
+std::unique_ptr<TPageDocument> TPageDocument::Open(TOutputFormat format, const std::string& path,
+                                                   const TDocumentOptions& options) {
+  if (format == TOutputFormat::Recording) {
+    if (path.empty()) return std::make_unique<TRecordingDocument>(options);
+    return std::make_unique<TRecordingDocument>(path, options);
+  }
+  return std::make_unique<TCairoDocument>(format, path, options);
+}
+
+void TPageDocument::CheckOpen() const {
+  if (committed_) throw Exception("The document was committed");
+  if (aborted_) throw Exception("The document was aborted");
+}
+
+TCanvas& TPageDocument::BeginPage(int width, int height, int dpi_x, int dpi_y) {
+  CheckOpen();
+  if (in_page_) throw Exception("A page is already begun");
+  if (width <= 0 || height <= 0 || dpi_x <= 0 || dpi_y <= 0)
+    throw Exception("Invalid page size or resolution");
+  detail::TPageSetup page;
+  page.number = pages_ + 1;
+  page.width = width;
+  page.height = height;
+  page.dpi_x = dpi_x;
+  page.dpi_y = dpi_y;
+  TDeviceCaps caps = dc_->Caps();
+  caps.dpi_x = dpi_x;
+  caps.dpi_y = dpi_y;
+  caps.width = width;
+  caps.height = height;
+  caps.technology = options_.technology;
+  caps.bits_per_pixel = 24;
+  try {
+    detail::TBackend& backend = OpenPage(page);
+    backend.BeginPage(page);
+    dc_->SetCaps(caps);
+    dc_->SetBackend(&backend);
+    dc_->StartPage();
+  } catch (...) {
+    Abort();
+    throw;
+  }
+  TFont& font = canvas_->Font();
+  if (font.GetPixelsPerInch() != dpi_y) {
+    const int size = font.GetSize();
+    font.SetPixelsPerInch(dpi_y);
+    font.SetSize(size);
+  }
+  canvas_->Refresh();
+  in_page_ = true;
+  ++pages_;
+  return *canvas_;
+}
+
+void TPageDocument::EndPage() {
+  CheckOpen();
+  if (!in_page_) throw Exception("No page is begun");
+  in_page_ = false;
+  try {
+    dc_->FinishPage();
+    dc_->Backend().EndPage();
+    dc_->SetBackend(nullptr);
+    ClosePage();
+  } catch (...) {
+    Abort();
+    throw;
+  }
+}
+
+void TPageDocument::Commit() {
+  CheckOpen();
+  try {
+    if (in_page_) EndPage();
+    Finish();
+    Publish();
+    committed_ = true;
+  } catch (...) {
+    if (!aborted_) Abort();
+    throw;
+  }
+}
+
+void TPageDocument::Abort() {
+  if (committed_ || aborted_) return;
+  aborted_ = true;
+  in_page_ = false;
+  dc_->SetBackend(nullptr);
+  Discard();
+}
+
+// ---- TRecordingDocument ---------------------------------------------------------------------
+
+struct TRecordingDocument::TImpl {
+  detail::TRecordingBackend backend;
+  std::unique_ptr<detail::TAtomicFile> file;
+  std::string path;
+  bool keep = true;
+  int written = 0;
+};
+
+TRecordingDocument::TRecordingDocument(const TDocumentOptions& options)
+    : TPageDocument(TOutputFormat::Recording, options), impl_(std::make_unique<TImpl>()) {}
+
+TRecordingDocument::TRecordingDocument(const std::string& path, const TDocumentOptions& options)
+    : TPageDocument(TOutputFormat::Recording, options), impl_(std::make_unique<TImpl>()) {
+  impl_->path = path;
+  impl_->keep = options.keep_pages;
+  impl_->file = std::make_unique<detail::TAtomicFile>(path);
+  static const char kHead[] = "{\"pages\": [";
+  impl_->file->Write(kHead, sizeof kHead - 1);
+}
+
+TRecordingDocument::~TRecordingDocument() {
+  Discard();
+}
+
+const TRecordedPage& TRecordingDocument::CurrentPage() const {
+  return impl_->backend.Page();
+}
+
+std::vector<std::string> TRecordingDocument::OutputFiles() const {
+  if (impl_->path.empty()) return {};
+  return {impl_->path};
+}
+
+detail::TBackend& TRecordingDocument::OpenPage(const detail::TPageSetup&) {
+  return impl_->backend;
+}
+
+void TRecordingDocument::ClosePage() {
+  TRecordedPage& page = impl_->backend.Page();
+  if (impl_->file) {
+    std::string json = impl_->written == 0 ? "\n" : ",\n";
+    json += RecordedPageToJson(page);
+    if (!impl_->file->Write(json.data(), json.size()))
+      throw EStreamError("Cannot write file \"" + impl_->path + "\"");
+    ++impl_->written;
+  }
+  if (impl_->keep) {
+    pages_.push_back(std::move(page));
+  }
+  page = TRecordedPage{};
+}
+
+void TRecordingDocument::Finish() {
+  if (!impl_->file) return;
+  const char* tail = impl_->written == 0 ? "]}\n" : "\n]}\n";
+  if (!impl_->file->Write(tail, std::char_traits<char>::length(tail)))
+    throw EStreamError("Cannot write file \"" + impl_->path + "\"");
+  impl_->file->Close();
+}
+
+void TRecordingDocument::Publish() {
+  if (impl_->file) impl_->file->Commit();
+}
+
+void TRecordingDocument::Discard() noexcept {
+  if (impl_ && impl_->file) impl_->file->Discard();
+}
+
+}  // namespace kiv

@@ -1,0 +1,65 @@
+#pragma once
+// Internal: the cairo backend, drawing on an image surface (raster: PNG pages and bitmaps) or on
+// a vector surface (PDF, SVG). User space is device pixels; vector surfaces are scaled to
+// points by the device resolution. Never included by a public header.
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "engine/graphics/detail/Backend.h"
+
+namespace kiv::detail {
+
+class TCairoBackend : public TBackend {
+ public:
+  enum class TKind { Raster, Vector };
+  explicit TCairoBackend(TKind kind);
+  ~TCairoBackend() override;
+  TCairoBackend(const TCairoBackend&) = delete;
+  TCairoBackend& operator=(const TCairoBackend&) = delete;
+
+  /// Draws on a surface from now on; a device pixel is (sx, sy) surface units. Pixel-exact
+  /// shapes (no antialiasing) on raster surfaces; text is antialiased.
+  void Attach(cairo_surface_t* surface, double sx, double sy);
+  /// Ends drawing; pops any clip still pushed.
+  void Detach();
+  cairo_t* Cairo() const { return cr_; }
+  TKind Kind() const { return kind_; }
+
+  void FillPath(const TPath& path, const TFill& fill) override;
+  void StrokePath(const TPath& path, const TStroke& stroke) override;
+  void DrawGlyphs(const TGlyphRun& run) override;
+  void DrawImage(const TImage& image, const TRect& src, const TRect& dest, bool smooth) override;
+  void PushClip(const TRect& rect) override;
+  void PopClip() override;
+
+ private:
+  struct TScaledFont {
+    cairo_font_face_t* face;
+    double em_x;
+    double em_y;
+    cairo_scaled_font_t* font;
+  };
+  void SetColor(TColor rgb);
+  void AppendPath(const TPath& path);
+  void RasterHairline(const TPath& path, const TStroke& stroke);
+  void VectorHairline(const TPath& path, const TStroke& stroke);
+  cairo_scaled_font_t* ScaledFont(cairo_font_face_t* face, double em_x, double em_y);
+  void ClearFonts();
+  cairo_pattern_t* HatchPattern(const TFill& fill);
+
+  TKind kind_;
+  cairo_t* cr_ = nullptr;
+  int surface_width_ = 0;
+  int surface_height_ = 0;
+  int clip_depth_ = 0;
+  cairo_font_options_t* options_ = nullptr;
+  std::vector<TScaledFont> fonts_;
+  cairo_scaled_font_t* current_font_ = nullptr;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<TRect> runs_on_;
+  std::vector<TRect> runs_off_;
+};
+
+}  // namespace kiv::detail

@@ -1,0 +1,243 @@
+// The same page on the four backends, checked with the files' own readers and poppler.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "GraphicsTestSupport.h"
+#include "engine/graphics/Bitmap.h"
+#include "engine/graphics/Document.h"
+
+namespace kiv {
+namespace {
+
+using test::Capture;
+using test::HaveTool;
+using test::ReadFile;
+using test::ScratchDir;
+
+// A 4 x 2 inch page at the given resolution.
+void DrawPage(TCanvas& c, int dpi) {
+  auto px = [dpi](double inch) { return static_cast<int>(inch * dpi); };
+  c.Brush().SetColor(clRed);
+  c.FillRect(Rect(px(0.1), px(0.1), px(0.6), px(0.4)));
+  c.Pen().SetColor(clBlue);
+  c.Pen().SetWidth(std::max(1, dpi / 96));
+  c.Brush().SetColor(clYellow);
+  c.Rectangle(px(0.8), px(0.1), px(1.6), px(0.4));
+  c.Ellipse(px(1.8), px(0.1), px(2.6), px(0.4));
+  c.Pen().SetWidth(1);
+  c.Pen().SetStyle(psDash);
+  c.Brush().SetStyle(bsClear);
+  c.MoveTo(px(0.1), px(0.5));
+  c.LineTo(px(3.9), px(0.5));
+  c.Font().SetName(U"Arial");
+  c.Font().SetSize(10);
+  c.Font().SetColor(clBlack);
+  c.TextOut(px(0.1), px(0.7), U"Quarterly report");
+  c.Font().SetName(U"Times New Roman");
+  c.Font().SetStyle(FontStyleBit(fsBold));
+  TRect box = Rect(px(0.1), px(1.0), px(2.0), px(1.9));
+  DRAWTEXTPARAMS p;
+  c.DrawTextEx(U"Grand total \u20ac 1,234.56 for the year", box,
+               DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX, &p);
+}
+
+std::string PdfText(const std::string& pdf) {
+  return Capture("pdftotext -layout '" + pdf + "' -");
+}
+
+TEST(Backends, TheSamePageOnAllFourBackends) {
+  const std::string dir = ScratchDir();
+  struct Out {
+    TOutputFormat format;
+    const char* path;
+    const char* file;
+  };
+  const Out outs[] = {{TOutputFormat::Recording, "page.json", "page.json"},
+                      {TOutputFormat::Png, "page.png", "page-1.png"},
+                      {TOutputFormat::Pdf, "page.pdf", "page.pdf"},
+                      {TOutputFormat::Svg, "page.svg", "page-1.svg"}};
+  for (const auto& o : outs) {
+    auto doc = TPageDocument::Open(o.format, dir + "/" + o.path);
+    DrawPage(doc->BeginPage(4 * 300, 2 * 300, 300, 300), 300);
+    doc->EndPage();
+    doc->Commit();
+  }
+  // Recording: a JSON dump with the text.
+  const std::string json = ReadFile(dir + "/page.json");
+  EXPECT_EQ(json.rfind("{\"pages\": [", 0), 0u);
+  EXPECT_NE(json.find("\"text\": \"Quarterly report\", \"font\": \"Arial\", \"size\": 10"),
+            std::string::npos);
+  // PNG: a valid image of the page's size, with the red rectangle where it was drawn.
+  cairo_surface_t* png = cairo_image_surface_create_from_png((dir + "/page-1.png").c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 1200);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 600);
+  auto pixel = [png](int x, int y) {
+    const uint8_t* d = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+    uint32_t v;
+    std::memcpy(&v, d + x * 4, 4);
+    return v & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(30, 30), 0xFF0000u);    // inside the fill (xRGB)
+  EXPECT_EQ(pixel(179, 119), 0xFF0000u);  // its last pixel
+  EXPECT_EQ(pixel(180, 119), 0xFFFFFFu);  // right edge excluded
+  EXPECT_EQ(pixel(179, 120), 0xFFFFFFu);  // bottom edge excluded
+  cairo_surface_destroy(png);
+  // SVG: an XML document with the page size in points.
+  const std::string svg = ReadFile(dir + "/page-1.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("width=\"288pt\" height=\"144pt\""), std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  if (HaveTool("python3")) {
+    EXPECT_EQ(Capture("python3 -c \"import sys, xml.dom.minidom as m; m.parse(sys.argv[1]); "
+                      "print('ok')\" '" +
+                      dir + "/page-1.svg'"),
+              "ok\n");
+  }
+  // PDF: real text and embedded subset fonts.
+  if (!HaveTool("pdftotext") || !HaveTool("pdffonts")) GTEST_SKIP() << "poppler-utils missing";
+  const std::string text = PdfText(dir + "/page.pdf");
+  EXPECT_NE(text.find("Quarterly report"), std::string::npos) << text;
+  EXPECT_NE(text.find("Grand total \u20ac 1,234.56"), std::string::npos) << text;
+  const std::string fonts = Capture("pdffonts '" + dir + "/page.pdf'");
+  std::istringstream lines(fonts);
+  std::string line;
+  int embedded = 0;
+  bool sans = false, serif = false;
+  while (std::getline(lines, line)) {
+    if (line.find("Liberation") == std::string::npos) continue;
+    sans |= line.find("LiberationSans") != std::string::npos;
+    serif |= line.find("LiberationSerif-Bold") != std::string::npos;
+    // name, type, encoding, then "emb sub uni": "yes yes yes".
+    EXPECT_NE(line.find("yes yes"), std::string::npos) << line;
+    ++embedded;
+  }
+  EXPECT_TRUE(sans) << fonts;
+  EXPECT_TRUE(serif) << fonts;
+  EXPECT_EQ(embedded, 2) << fonts;
+}
+
+TEST(Backends, RasterPagesAndBitmapCanvasesDrawTheSamePixels) {
+  const std::string dir = ScratchDir();
+  auto doc = TPageDocument::Open(TOutputFormat::Png, dir + "/p.png");
+  DrawPage(doc->BeginPage(4 * 96, 2 * 96, 96, 96), 96);
+  doc->EndPage();
+  doc->Commit();
+  TBitmap bmp(4 * 96, 2 * 96, pf32bit);
+  DrawPage(bmp.Canvas(), 96);
+  cairo_surface_t* png = cairo_image_surface_create_from_png((dir + "/p-1.png").c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  int differ = 0;
+  for (int y = 0; y < bmp.GetHeight(); ++y) {
+    const uint8_t* row =
+        cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+    for (int x = 0; x < bmp.GetWidth(); ++x) {
+      const TColor c = RGB(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+      if (c != bmp.GetPixel(x, y)) ++differ;
+    }
+  }
+  cairo_surface_destroy(png);
+  EXPECT_EQ(differ, 0);
+}
+
+// Width and height from a JPEG's start-of-frame marker.
+bool JpegSize(const std::string& j, int& w, int& h) {
+  for (size_t i = 2; i + 9 < j.size();) {
+    if (static_cast<uint8_t>(j[i]) != 0xFF) return false;
+    const uint8_t m = static_cast<uint8_t>(j[i + 1]);
+    const size_t len = (static_cast<uint8_t>(j[i + 2]) << 8) | static_cast<uint8_t>(j[i + 3]);
+    if (m >= 0xC0 && m <= 0xC2) {
+      h = (static_cast<uint8_t>(j[i + 5]) << 8) | static_cast<uint8_t>(j[i + 6]);
+      w = (static_cast<uint8_t>(j[i + 7]) << 8) | static_cast<uint8_t>(j[i + 8]);
+      return true;
+    }
+    i += 2 + len;
+  }
+  return false;
+}
+
+TEST(Backends, PdfEmbedsJpegPicturesAsJpeg) {
+  if (!HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
+  const std::string jpeg = ReadFile(std::string(KIV_SHARED_DIR) + "/corpus/images/jpeg/hopper.jpg");
+  int w = 0, h = 0;
+  ASSERT_TRUE(JpegSize(jpeg, w, h));
+  // The decoder is elsewhere: grey pixels of the picture's size stand in for the decoded ones.
+  TBitmap picture(w, h, pf24bit);
+  picture.SetOriginalJpeg(std::make_shared<const std::vector<uint8_t>>(jpeg.begin(), jpeg.end()));
+  TBitmap plain(16, 16, pf24bit);
+  const std::string pdf = ScratchDir() + "/pictures.pdf";
+  auto doc = TPageDocument::Open(TOutputFormat::Pdf, pdf);
+  for (int page = 0; page < 2; ++page) {
+    TCanvas& c = doc->BeginPage(1200, 1200, 300, 300);
+    c.SetStretchBltMode(HALFTONE);
+    // Through the canvas, and through StretchDIBits as the image controls print.
+    c.StretchDraw(Rect(0, 0, 600, 600), picture);
+    TBitmap work;
+    work.Assign(&picture);
+    const std::vector<uint8_t> info = work.BitmapInfo();
+    c.StretchDIBits(Rect(600, 600, 1200, 1200), Rect(0, 0, w, h), work.Bits(),
+                    reinterpret_cast<const BITMAPINFO*>(info.data()));
+    c.StretchDraw(Rect(0, 700, 100, 800), plain);
+    doc->EndPage();
+  }
+  doc->Commit();
+  const std::string list = Capture("pdfimages -list '" + pdf + "'");
+  std::istringstream lines(list);
+  std::string line;
+  int jpegs = 0, others = 0;
+  std::set<std::string> jpeg_objects;
+  while (std::getline(lines, line)) {
+    std::istringstream f(line);
+    std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
+    if (!(f >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >>
+          object) ||
+        type != "image")
+      continue;
+    if (enc == "jpeg") {
+      ++jpegs;
+      EXPECT_EQ(width, std::to_string(w));
+      jpeg_objects.insert(object);
+    } else {
+      ++others;
+    }
+  }
+  EXPECT_EQ(jpegs, 4) << list;
+  EXPECT_EQ(others, 2) << list;
+  // One picture, embedded once and shown four times.
+  EXPECT_EQ(jpeg_objects.size(), 1u) << list;
+}
+
+TEST(Backends, TwoReportsPrintAtOnceOnTwoThreads) {
+  const std::string dir = ScratchDir();
+  auto report = [&dir](int n) {
+    auto doc = TPageDocument::Open(TOutputFormat::Pdf, dir + "/r" + std::to_string(n) + ".pdf");
+    for (int page = 0; page < 20; ++page) {
+      TCanvas& c = doc->BeginPage(2480, 3508, 300, 300);
+      c.Font().SetName(n == 0 ? U"Arial" : U"Times New Roman");
+      c.Font().SetSize(9 + page % 4);
+      for (int line = 0; line < 40; ++line)
+        c.TextOut(100, 100 + line * 80,
+                  FromUtf8("report " + std::to_string(n) + " page " + std::to_string(page + 1) +
+                           " line " + std::to_string(line + 1)));
+      doc->EndPage();
+    }
+    doc->Commit();
+  };
+  std::thread a(report, 0), b(report, 1);
+  a.join();
+  b.join();
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  for (int n = 0; n < 2; ++n) {
+    const std::string text = PdfText(dir + "/r" + std::to_string(n) + ".pdf");
+    EXPECT_NE(text.find("report " + std::to_string(n) + " page 20 line 40"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kiv
