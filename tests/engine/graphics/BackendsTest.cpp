@@ -165,6 +165,7 @@ bool JpegSize(const std::string& j, int& w, int& h) {
 TEST(Backends, PdfEmbedsJpegPicturesAsJpeg) {
   if (!HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
   const std::string jpeg = ReadFile(std::string(KIV_SHARED_DIR) + "/corpus/images/jpeg/hopper.jpg");
+  if (jpeg.empty()) GTEST_SKIP() << "picture corpus not present";
   int w = 0, h = 0;
   ASSERT_TRUE(JpegSize(jpeg, w, h));
   // The decoder is elsewhere: grey pixels of the picture's size stand in for the decoded ones.
