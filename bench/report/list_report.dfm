@@ -108,7 +108,6 @@ object ListReport: TQuickRep
       Width = 151
       Height = 19
       AutoSize = False
-      WordWrap = False
       Alignment = taRightJustify
       Data = qrsPageNumber
       Text = 'Page '

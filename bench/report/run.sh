@@ -16,7 +16,10 @@ cp "$here/list_report.dfm" "$work/"
 printf '%10s %8s %9s %10s %10s\n' records pages wall_s pages_per_s peak_MiB
 for n in $counts; do
   python3 "$gen" "$work/list.db" "$n" >/dev/null
-  /usr/bin/time -v "$kivqr" render "$work/list_report.dfm" -o "$work/out.pdf" 2>"$work/time.txt"
+  if ! /usr/bin/time -v "$kivqr" render "$work/list_report.dfm" -o "$work/out.pdf" 2>"$work/time.txt"; then
+    cat "$work/time.txt" >&2
+    exit 1
+  fi
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt" | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
   pages=$(pdfinfo "$work/out.pdf" | awk '/^Pages:/ {print $2}')
