@@ -17,6 +17,8 @@ struct UsageError {
 
 int Convert(const std::vector<std::string>& args, const TGlobalOptions& options);
 int Render(const std::vector<std::string>& args, const TGlobalOptions& options);
+/// design REPORT [-o OUT.png] [--zoom PERCENT]: the report as its designer shows it.
+int Design(const std::vector<std::string>& args, const TGlobalOptions& options);
 
 void PrintHelp();
 

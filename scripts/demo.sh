@@ -1,11 +1,17 @@
 #!/bin/sh
-# Runs the main job on the bundled example.
+# Runs the main job on the bundled example: the customer list over its SQLite database, to PDF
+# and PNG under out/.
 set -eu
 build=${1:-build}
 kivqr="$build/app/kivqr"
+example=examples/customers
+if [ ! -f "$example/customers.db" ] || [ "$example/customers.sql" -nt "$example/customers.db" ]; then
+  rm -f "$example/customers.db"
+  sqlite3 "$example/customers.db" < "$example/customers.sql"
+fi
 mkdir -p out
 "$kivqr" --version
-"$kivqr" convert examples/customers/customers.dfm out/customers.dfm
-"$kivqr" convert out/customers.dfm out/customers-again.dfm
-cmp out/customers.dfm out/customers-again.dfm
-echo "demo: form file round trip ok (out/customers.dfm)"
+"$kivqr" render "$example/customers.dfm" -o out/customers.pdf
+"$kivqr" render "$example/customers.dfm" -o out/customers.png --dpi 150
+"$kivqr" convert "$example/customers.dfm" out/customers-converted.dfm
+echo "demo: out/customers.pdf ($(pdfinfo out/customers.pdf 2>/dev/null | awk '/^Pages:/ {print $2}') pages) and out/customers-*.png"

@@ -68,7 +68,12 @@ public:
       } catch (const EReadError&) {
         throw;
       } catch (const std::exception& e) {
-        Fail(tree.Line, c->GetName() + ": " + e.what());
+        auto it = lines_.find(c);
+        const int line = it != lines_.end() ? it->second : tree.Line;
+        const std::string msg = e.what();
+        // Components that name themselves in their messages are not named twice.
+        const std::string name = c->GetName();
+        Fail(line, !name.empty() && msg.rfind(name + ":", 0) == 0 ? msg : (name.empty() ? msg : name + ": " + msg));
       }
     }
     for (TComponent* c : loaded_) c->EndLoading();
@@ -145,13 +150,12 @@ private:
     } else {
       Begin(*c);
     }
+    lines_[c] = node.Line;
     Guard(node.Line, c->GetName(), [&] {
-      auto* control = dynamic_cast<TControl*>(c);
+      if (&container != root_ || dynamic_cast<TControl*>(c) != nullptr) c->SetParentComponent(&container);
       auto* parent = dynamic_cast<TWinControl*>(&container);
-      if (control != nullptr && parent != nullptr) {
-        control->SetParent(parent);
-        if (node.ChildPos) parent->SetChildOrder(control, *node.ChildPos);
-      }
+      if (parent != nullptr && node.ChildPos && c->GetParentComponent() == parent)
+        parent->SetChildOrder(c, *node.ChildPos);
     });
     ReadBody(*c, node);
   }
@@ -396,6 +400,7 @@ private:
   std::vector<TComponent*> loaded_;
   std::vector<TComponent*> created_;
   std::vector<Fixup> fixups_;
+  std::map<TComponent*, int> lines_;
 };
 
 }  // namespace

@@ -46,12 +46,7 @@ private:
         if (!owned->HasParent()) out.push_back(owned);
       }
     }
-    if (auto* w = dynamic_cast<TWinControl*>(&c)) {
-      for (int i = 0; i < w->ControlCount(); ++i) {
-        TControl* child = w->Controls(i);
-        if (child->GetOwner() == &root_) out.push_back(child);
-      }
-    }
+    c.GetChildren([&out](TComponent* child) { out.push_back(child); }, &root_);
     return out;
   }
 

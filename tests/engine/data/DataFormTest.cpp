@@ -12,6 +12,8 @@
 #include "engine/data/Field.h"
 #include "engine/data/SQLiteQuery.h"
 #include "engine/persistence/FormLoader.h"
+#include "engine/persistence/FormSaver.h"
+#include "engine/streaming/TextFormWriter.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/typeinfo/PlatformClasses.h"
 #include "tests/engine/data/DataTestSupport.h"
@@ -205,4 +207,30 @@ TEST_F(DataFormTest, ASetThatCannotOpenFailsTheLoadNamingItself) {
 }
 
 }  // namespace
+}  // namespace kiv
+
+namespace kiv {
+
+TEST_F(DataFormTest, PersistentFieldsAreWrittenInsideTheirDataSet) {
+  auto form = Load(FormText(dir_.File("shop.db"), dir_.File("prices.csv")));
+  const form::TFormObject saved = SaveForm(*form, registry_);
+  const form::TFormObject* customers = nullptr;
+  for (const auto& child : saved.Children) {
+    if (child.Name == "Customers") customers = &child;
+    EXPECT_NE(child.ClassName, "TIntegerField") << "a field written at the root";
+  }
+  ASSERT_NE(customers, nullptr);
+  std::vector<std::string> names;
+  for (const auto& field : customers->Children) names.push_back(field.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"CustomersId", "CustomersName", "CustomersBalance"}));
+  // Read again, the fields come back as the set's own.
+  const std::string text = form::WriteTextForm(saved);
+  form.reset();
+  auto again = Load(text);
+  auto* set = dynamic_cast<TSQLiteQuery*>(again->FindComponent("Customers"));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->FieldCount(), 3);
+  EXPECT_EQ(&set->FieldByName("id"), again->FindComponent("CustomersId"));
+}
+
 }  // namespace kiv

@@ -1,0 +1,14 @@
+#pragma once
+// Limits shared by the form-file readers and writers, so that whatever one writer produces the
+// other syntax's reader accepts again.
+
+namespace kiv::form::detail {
+
+/// The deepest nesting a reader accepts and a writer produces. Objects, lists, collections and
+/// collection items each open one level; the root object is level 1.
+inline constexpr int kMaxNesting = 256;
+
+/// Text written for an error message names at most this many characters of a token.
+inline constexpr int kMaxQuotedToken = 40;
+
+}  // namespace kiv::form::detail
