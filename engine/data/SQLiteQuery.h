@@ -5,7 +5,7 @@
 // read transaction, so that every re-execution sees the same data. Rows are read lazily as the
 // cursor moves forward and kept in a bounded cache of row blocks (CacheLimit bytes); moving back
 // past the cache re-runs the statement and skips forward. RecordCount asks SQLite for a count
-// the first time. See DATA_TYPES.md for how column types become field classes.
+// the first time. The README tells how column types become field classes.
 //
 // Master/detail: with DataSource set, each `:name` parameter (also `@name`, `$name`) of the SQL
 // takes the value of the master set's current field of that name, bound with sqlite3_bind_*;

@@ -1,6 +1,6 @@
 #pragma once
 // The recording backend's view of a page: every canvas-level drawing call in device pixels,
-// as a structure for tests and as JSON (see PAGE_DUMP.md for the format). Public header.
+// as a structure for tests and as JSON (the README gives the format). Public header.
 
 #include <string>
 #include <vector>
