@@ -17,6 +17,8 @@ void PrintHelp() {
       "         [--set Component.Property=Value ...] [--max-pages N] [--progress]\n"
       "                     print a report file with its data; the format comes from OUT's\n"
       "                     extension unless given; PNG and SVG write OUT-1.png, OUT-2.png, ...\n"
+      "  design REPORT -o OUT.png [--zoom PERCENT]\n"
+      "                     draw the report as its designer shows it, at 96 pixels per inch\n"
       "  convert IN OUT     write any form file (text or binary) as a text form file\n"
       "  --version          print the version\n"
       "  --help             print this help\n"

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     }
     if (command == "convert") return kivqr::Convert(command_args, options);
     if (command == "render") return kivqr::Render(command_args, options);
+    if (command == "design") return kivqr::Design(command_args, options);
     throw kivqr::UsageError{"unknown command '" + command + "'"};
   } catch (const kivqr::UsageError& e) {
     std::fprintf(stderr, "kivqr: %s (see kivqr --help)\n", e.message.c_str());

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/typeinfo/PlatformClasses.h"
@@ -22,6 +23,7 @@ void InitializeLibrary() {
     RegisterPlatformClasses(r);
     RegisterDataClasses(r);
     RegisterReportClasses(r);
+    RegisterCoreClasses(r);
     r.Freeze();
   });
 }

@@ -95,7 +95,10 @@ bool TQRCustomBand::CanExpand(Extended Amount) const {
 }
 
 void TQRCustomBand::ExpandBand(Extended Amount, Extended& NewTop, bool& Expanded) {
+  const Extended from = size_->GetNative(0) + expanded_;
   expanded_ += Amount;
+  TCustomQuickRep* r = GetParentReport();
+  if (r != nullptr && r->run_ != nullptr) r->run_->BandExpanded(*this, from, from + Amount);
   NewTop = size_->GetNative(0) + expanded_;
   Expanded = true;
 }

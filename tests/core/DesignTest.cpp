@@ -1,0 +1,129 @@
+// The report as its designer shows it: PaintReportDesign on reports built in code, and the
+// `kivqr design` command on a report file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CoreTestSupport.h"
+#include "app/Commands.h"
+#include "core/ReportDesign.h"
+#include "engine/graphics/Bitmap.h"
+
+namespace kiv {
+namespace {
+
+using test::TReportFixture;
+using test::TTestPrintable;
+
+int Px(Extended native, int zoom) {
+  return static_cast<int>(Round(native * 96 / 254 * zoom / 100));
+}
+
+TEST(ReportDesign, BandsAndControlsAtEveryZoom) {
+  for (int zoom : {50, 100, 200}) {
+    SCOPED_TRACE(zoom);
+    TReportFixture f;
+    TQRBand* title = f.AddBand(rbTitle, 200);
+    title->SetColor(clAqua);
+    TQRBand* detail = f.AddBand(rbDetail, 400);
+    detail->SetColor(clYellow);
+    TTestPrintable* a = f.Add(detail, "A", 300, 100, 500, 200);
+    a->SetColor(clRed);
+    TTestPrintable* inner = f.Add(a, "Inner", 100, 50, 200, 100);
+    inner->SetColor(clBlue);
+    f.report->SetZoom(zoom);
+    std::unique_ptr<TBitmap> page = PaintReportDesign(*f.report);
+    ASSERT_EQ(page->GetWidth(), Px(2100, zoom));
+    ASSERT_EQ(page->GetHeight(), Px(2970, zoom));
+    EXPECT_EQ(DesignPageSize(*f.report), (TSize{page->GetWidth(), page->GetHeight()}));
+    const int left = Px(100, zoom), top = Px(100, zoom);
+    const int detail_top = top + title->GetHeight();
+    EXPECT_EQ(title->GetHeight(), Px(200, zoom));
+    // Outside the margins the page is white; the bands fill their own rectangles.
+    EXPECT_EQ(page->GetPixel(left / 2, top / 2), clWhite);
+    EXPECT_EQ(page->GetPixel(left + title->GetWidth() - 5, top + title->GetHeight() / 2), clAqua);
+    EXPECT_EQ(page->GetPixel(left + 3, detail_top + detail->GetHeight() - 4), clYellow);
+    // A paints its background where its design bounds put it, the child inside it.
+    const int ax = left + Px(300, zoom), ay = detail_top + Px(100, zoom);
+    EXPECT_EQ(page->GetPixel(ax + a->GetWidth() - 6, ay + a->GetHeight() / 2), clRed);
+    EXPECT_EQ(page->GetPixel(ax - 2, ay + a->GetHeight() / 2), clYellow);
+    const int ix = ax + Px(100, zoom), iy = ay + Px(50, zoom);
+    EXPECT_EQ(page->GetPixel(ix + inner->GetWidth() / 2, iy + inner->GetHeight() / 2), clBlue);
+    EXPECT_EQ(page->GetPixel(ix - 3, iy + inner->GetHeight() / 2), clRed);
+    // The corner marks of A (black) at its top-left pixel.
+    EXPECT_EQ(page->GetPixel(ax, ay), clBlack);
+  }
+}
+
+TEST(ReportDesign, APageTooLargeToDrawIsRefused) {
+  TReportFixture f;
+  f.report->GetPage()->SetNative(TQRPage::Width, 1e9);
+  EXPECT_THROW(PaintReportDesign(*f.report), Exception);
+}
+
+const char kReport[] = R"(object Sample: TQuickRep
+  ReportTitle = 'Sample'
+  object Title: TQRBand
+    BandType = rbTitle
+    Color = clAqua
+    Size.Values = (
+      200.0
+      1900.0)
+    object Box: TQRShape
+      Brush.Color = clRed
+      Size.Values = (
+        100.0
+        500.0
+        50.0
+        400.0)
+    end
+  end
+end
+)";
+
+TEST(DesignCommand, DrawsTheReportAtTheGivenZoom) {
+  test::TScratchDir dir;
+  const std::string report = dir.path + "/sample.dfm";
+  test::WriteText(report, kReport);
+  for (int zoom : {50, 100, 200}) {
+    SCOPED_TRACE(zoom);
+    const std::string out = dir.path + "/design-" + std::to_string(zoom) + ".png";
+    ASSERT_EQ(kivqr::Design({report, "-o", out, "--zoom", std::to_string(zoom)}, {}), 0);
+    const test::TPngImage png = test::ReadPng(out);
+    EXPECT_EQ(png.width, Px(2100, zoom));
+    EXPECT_EQ(png.height, Px(2970, zoom));
+    const int left = Px(100, zoom), top = Px(100, zoom);
+    EXPECT_EQ(png.At(left / 2, top / 2), 0xFFFFFFu);
+    EXPECT_EQ(png.At(left + Px(1850, zoom), top + Px(150, zoom)), 0x00FFFFu);  // the band
+    EXPECT_EQ(png.At(left + Px(700, zoom), top + Px(100, zoom)), 0xFF0000u);   // the shape
+  }
+  // Nothing else is left in the folder: no numbered pages, no temporary folders.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 4);
+}
+
+TEST(DesignCommand, RefusesBadCommandLines) {
+  test::TScratchDir dir;
+  const std::string report = dir.path + "/sample.dfm";
+  test::WriteText(report, kReport);
+  const std::vector<std::vector<std::string>> bad = {{},
+                                                     {report, "--zoom", "5"},
+                                                     {report, "--zoom", "x"},
+                                                     {report, "--zoom"},
+                                                     {report, "--frobnicate"},
+                                                     {report, report}};
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args.size());
+    EXPECT_THROW(kivqr::Design(args, {}), kivqr::UsageError);
+  }
+  EXPECT_THROW(kivqr::Design({dir.path + "/missing.dfm", "-o", dir.path + "/x.png"}, {}),
+               Exception);
+}
+
+}  // namespace
+}  // namespace kiv
