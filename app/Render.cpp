@@ -23,7 +23,7 @@ enum class TFormatKind { Pdf, Png, Svg, Json, Txt, Csv, Html };
 
 bool ParseFormat(const std::string& name, TFormatKind& out) {
   static const std::pair<const char*, TFormatKind> kNames[] = {
-      {"pdf", TFormatKind::Pdf}, {"png", TFormatKind::Png},   {"svg", TFormatKind::Svg},
+      {"pdf", TFormatKind::Pdf},   {"png", TFormatKind::Png}, {"svg", TFormatKind::Svg},
       {"json", TFormatKind::Json}, {"txt", TFormatKind::Txt}, {"csv", TFormatKind::Csv},
       {"html", TFormatKind::Html}, {"htm", TFormatKind::Html}};
   for (const auto& [n, k] : kNames) {
@@ -49,18 +49,20 @@ std::string StripExtension(const std::string& path) {
 
 // Feeds the report's pages to a document.
 class TDocumentSink : public kiv::TQRPageSink {
-public:
+ public:
   explicit TDocumentSink(kiv::TPageDocument& doc) : doc_(doc) {}
-  kiv::TCanvas& BeginPage(int w, int h, int dx, int dy) override { return doc_.BeginPage(w, h, dx, dy); }
+  kiv::TCanvas& BeginPage(int w, int h, int dx, int dy) override {
+    return doc_.BeginPage(w, h, dx, dy);
+  }
   void EndPage() override { doc_.EndPage(); }
 
-private:
+ private:
   kiv::TPageDocument& doc_;
 };
 
 // A one-line bar on standard error, redrawn in place.
 class TProgressBar {
-public:
+ public:
   explicit TProgressBar(bool enabled) : enabled_(enabled && isatty(STDERR_FILENO)) {}
   ~TProgressBar() {
     if (enabled_ && drawn_) std::fputs("\n", stderr);
@@ -80,7 +82,7 @@ public:
     std::fflush(stderr);
   }
 
-private:
+ private:
   bool enabled_;
   bool drawn_ = false;
 };
@@ -100,7 +102,8 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   auto number = [](const std::string& opt, const std::string& v) {
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n <= 0 || n > 1000000) throw UsageError{opt + " needs a positive number"};
+    if (v.empty() || *end != '\0' || n <= 0 || n > 1000000)
+      throw UsageError{opt + " needs a positive number"};
     return static_cast<int>(n);
   };
   for (size_t i = 0; i < args.size(); ++i) {
@@ -132,20 +135,22 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   if (!format_name.empty()) {
     if (!ParseFormat(format_name, kind)) throw UsageError{"unknown format " + format_name};
   } else if (!out.empty() && !Extension(out).empty()) {
-    if (!ParseFormat(Extension(out), kind)) throw UsageError{"cannot tell the format of " + out + "; give --format"};
+    if (!ParseFormat(Extension(out), kind))
+      throw UsageError{"cannot tell the format of " + out + "; give --format"};
   }
   if (out.empty()) {
     static const char* kExt[] = {"pdf", "png", "svg", "json", "txt", "csv", "html"};
     const size_t slash = report_path.find_last_of('/');
-    out = StripExtension(slash == std::string::npos ? report_path : report_path.substr(slash + 1)) + "." +
-          kExt[static_cast<int>(kind)];
+    out = StripExtension(slash == std::string::npos ? report_path : report_path.substr(slash + 1)) +
+          "." + kExt[static_cast<int>(kind)];
   }
 
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
   ro.Warn = [](const std::string& w) { std::fprintf(stderr, "kivqr: %s\n", w.c_str()); };
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
-  for (const std::string& s : sets) kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
+  for (const std::string& s : sets)
+    kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
 
   TProgressBar bar(progress);
   kiv::TReportRunOptions run;
@@ -155,7 +160,8 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
 
   kiv::TDocumentOptions doc_options;
   doc_options.title = kiv::ToUtf8(loaded.Report->GetReportTitle());
-  const bool exporting = kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html;
+  const bool exporting =
+      kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html;
   if (exporting) {
     std::unique_ptr<kiv::TQRExportFilter> filter;
     if (kind == TFormatKind::Txt) filter = std::make_unique<kiv::TQRTextExportFilter>(nullptr);
@@ -168,8 +174,8 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
     kiv::WriteFileAtomically(out, filter->Finish());
     return 0;
   }
-  static const TOutputFormat kFormats[] = {TOutputFormat::Pdf, TOutputFormat::Png, TOutputFormat::Svg,
-                                           TOutputFormat::Recording};
+  static const TOutputFormat kFormats[] = {TOutputFormat::Pdf, TOutputFormat::Png,
+                                           TOutputFormat::Svg, TOutputFormat::Recording};
   std::unique_ptr<kiv::TPageDocument> doc =
       kiv::TPageDocument::Open(kFormats[static_cast<int>(kind)], out, doc_options);
   TDocumentSink sink(*doc);

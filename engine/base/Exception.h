@@ -11,7 +11,7 @@ namespace kiv {
 
 /// The general exception class.
 class Exception : public std::runtime_error {
-public:
+ public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
   explicit Exception(const String& message) : std::runtime_error(ToUtf8(message)) {}
   std::string Message() const { return what(); }
@@ -19,56 +19,56 @@ public:
 
 /// A value that cannot be converted, or an Assign between unrelated classes.
 class EConvertError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 /// A checked class conversion (`As`) on an object of another class.
 class EInvalidCast : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 /// An index outside a list.
 class EListError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 /// A component name or ownership error.
 class EComponentError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 /// A malformed form file, an unknown class or property, an unresolvable reference.
 class EFilerError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 class EReadError : public EFilerError {
-public:
+ public:
   using EFilerError::EFilerError;
 };
 class EClassNotFound : public EFilerError {
-public:
+ public:
   using EFilerError::EFilerError;
 };
 
 /// A failing file or stream operation.
 class EStreamError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 /// Bad arithmetic input, such as a division by zero in a formatting routine.
 class EMathError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 /// An invalid floating-point operation, such as rounding a value outside the int64 range.
 class EInvalidOp : public EMathError {
-public:
+ public:
   using EMathError::EMathError;
 };
 

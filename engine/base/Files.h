@@ -15,7 +15,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 /// A temporary file next to a target, removed unless committed (renamed over the target).
 class TTempFile {
-public:
+ public:
   explicit TTempFile(const std::string& target);
   ~TTempFile();
   TTempFile(const TTempFile&) = delete;
@@ -25,7 +25,7 @@ public:
   /// Renames the temporary file over the target; raises EStreamError on failure.
   void Commit();
 
-private:
+ private:
   std::string target_;
   std::string temp_;
   bool committed_ = false;

@@ -27,7 +27,7 @@ using TMessageHandler = void (*)(TObject& self, TMessage& message);
 /// The identity of one class: its name, its base class and the message handlers it declares.
 /// One instance per class, made on first use and never changed afterwards.
 class TClassInfo {
-public:
+ public:
   TClassInfo(const char* name, const TClassInfo* parent,
              std::initializer_list<std::pair<uint32_t, TMessageHandler>> handlers = {})
       : name_(name), parent_(parent), handlers_(handlers) {}
@@ -41,14 +41,14 @@ public:
   /// The handler this class itself declares for a message number, or nullptr.
   TMessageHandler OwnHandler(uint32_t msg) const;
 
-private:
+ private:
   std::string name_;
   const TClassInfo* parent_;
   std::vector<std::pair<uint32_t, TMessageHandler>> handlers_;
 };
 
 class TObject {
-public:
+ public:
   TObject() = default;
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
@@ -93,24 +93,25 @@ const T* As(const TObject* obj) {
 }  // namespace kiv
 
 /// Declares class identity inside a class body; `inherited` names the base class.
-#define KIV_CLASS(Cls, Base)                                         \
-public:                                                              \
-  using inherited = Base;                                            \
-  static const ::kiv::TClassInfo& StaticClass();                     \
-  const ::kiv::TClassInfo& ClassType() const override { return StaticClass(); }
+#define KIV_CLASS(Cls, Base)                            \
+ public:                                                \
+  using inherited = Base;                               \
+  static const ::kiv::TClassInfo& StaticClass();        \
+  const ::kiv::TClassInfo& ClassType() const override { \
+    return StaticClass();                               \
+  }
 
 /// Defines class identity in a source file, with the message handlers the class declares:
 /// KIV_IMPLEMENT_CLASS(TFoo, TBar, KIV_MESSAGE(TFoo, CM_FONTCHANGED, CMFontChanged))
-#define KIV_IMPLEMENT_CLASS(Cls, Base, ...)                                           \
-  const ::kiv::TClassInfo& Cls::StaticClass() {                                      \
+#define KIV_IMPLEMENT_CLASS(Cls, Base, ...)                                         \
+  const ::kiv::TClassInfo& Cls::StaticClass() {                                     \
     static const ::kiv::TClassInfo info(#Cls, &Base::StaticClass(), {__VA_ARGS__}); \
-    return info;                                                                     \
+    return info;                                                                    \
   }
 
 /// One message handler entry: a member `void Method(TMessage&)` bound to a message number.
-#define KIV_MESSAGE(Cls, Number, Method)                              \
-  std::pair<uint32_t, ::kiv::TMessageHandler> {                       \
-    static_cast<uint32_t>(Number), [](::kiv::TObject& self, ::kiv::TMessage& m) { \
-      static_cast<Cls&>(self).Method(m);                              \
-    }                                                                 \
+#define KIV_MESSAGE(Cls, Number, Method)                                                    \
+  std::pair<uint32_t, ::kiv::TMessageHandler> {                                             \
+    static_cast<uint32_t>(Number),                                                          \
+        [](::kiv::TObject& self, ::kiv::TMessage& m) { static_cast<Cls&>(self).Method(m); } \
   }

@@ -11,7 +11,8 @@ namespace {
 int64_t ToInt64(Extended v) {
   // 2^63 is exact in extended precision; -2^63 itself is representable.
   constexpr Extended kLimit = 9223372036854775808.0L;
-  if (std::isnan(v) || v >= kLimit || v < -kLimit) throw EInvalidOp("Invalid floating point operation");
+  if (std::isnan(v) || v >= kLimit || v < -kLimit)
+    throw EInvalidOp("Invalid floating point operation");
   return static_cast<int64_t>(v);
 }
 }  // namespace
@@ -30,6 +31,8 @@ int64_t Round(Extended value) {
   return ToInt64(result);
 }
 
-int64_t Trunc(Extended value) { return ToInt64(std::trunc(value)); }
+int64_t Trunc(Extended value) {
+  return ToInt64(std::trunc(value));
+}
 
 }  // namespace kiv

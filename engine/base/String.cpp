@@ -92,7 +92,8 @@ void AppendUtf8(std::string& out, Char c) {
 std::string ToUtf8(StringView text) {
   std::string out;
   out.reserve(text.size());
-  for (Char c : text) AppendUtf8(out, c);
+  for (Char c : text)
+    AppendUtf8(out, c);
   return out;
 }
 
@@ -104,7 +105,8 @@ Char Cp1252ToUnicode(unsigned char b) {
 String FromCp1252(std::string_view bytes) {
   String out;
   out.reserve(bytes.size());
-  for (char b : bytes) out.push_back(Cp1252ToUnicode(static_cast<unsigned char>(b)));
+  for (char b : bytes)
+    out.push_back(Cp1252ToUnicode(static_cast<unsigned char>(b)));
   return out;
 }
 
@@ -143,19 +145,22 @@ Char LoCase(Char c) {
 
 String UpperCase(StringView s) {
   String out(s);
-  for (Char& c : out) c = UpCase(c);
+  for (Char& c : out)
+    c = UpCase(c);
   return out;
 }
 
 String LowerCase(StringView s) {
   String out(s);
-  for (Char& c : out) c = LoCase(c);
+  for (Char& c : out)
+    c = LoCase(c);
   return out;
 }
 
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -177,14 +182,17 @@ bool SameText(StringView a, StringView b) {
   return true;
 }
 
-String IntToStr(int64_t value) { return FromUtf8(std::to_string(value)); }
+String IntToStr(int64_t value) {
+  return FromUtf8(std::to_string(value));
+}
 
 int64_t StrToInt(StringView text) {
   auto fail = [&]() -> int64_t {
     throw EConvertError("'" + ToUtf8(text) + "' is not a valid integer value");
   };
   size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
   bool neg = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     neg = text[i] == '-';
@@ -200,8 +208,8 @@ int64_t StrToInt(StringView text) {
   }
   if (i >= text.size()) return fail();
   uint64_t acc = 0;
-  const uint64_t limit = base == 16 ? UINT64_MAX
-                                    : (neg ? static_cast<uint64_t>(INT64_MAX) + 1 : INT64_MAX);
+  const uint64_t limit =
+      base == 16 ? UINT64_MAX : (neg ? static_cast<uint64_t>(INT64_MAX) + 1 : INT64_MAX);
   for (; i < text.size(); ++i) {
     Char c = text[i];
     uint64_t d;
@@ -217,7 +225,8 @@ int64_t StrToInt(StringView text) {
     if (acc > (limit - d) / base) return fail();
     acc = acc * base + d;
   }
-  if (neg) return acc == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(acc);
+  if (neg)
+    return acc == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(acc);
   return static_cast<int64_t>(acc);
 }
 

@@ -25,7 +25,9 @@ String FromCp1252(std::string_view bytes);
 Char Cp1252ToUnicode(unsigned char byte);
 
 /// ASCII shorthands for literals and identifiers.
-inline String S(std::string_view ascii_or_utf8) { return FromUtf8(ascii_or_utf8); }
+inline String S(std::string_view ascii_or_utf8) {
+  return FromUtf8(ascii_or_utf8);
+}
 
 /// Case-insensitive comparison of ASCII identifiers, as the platform compares names.
 bool SameText(std::string_view a, std::string_view b);

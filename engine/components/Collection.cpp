@@ -35,7 +35,9 @@ void TCollectionItem::SetIndex(int index) {
   Changed(true);
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return collection_; }
+TPersistent* TCollectionItem::GetOwner() const {
+  return collection_;
+}
 
 std::string TCollectionItem::GetNamePath() const {
   return ClassName() + "[" + std::to_string(GetIndex()) + "]";
@@ -50,7 +52,8 @@ TCollection::TCollection(TPersistent* owner, const TClassInfo& item_class, TItem
 
 TCollection::~TCollection() {
   clearing_ = true;
-  for (TCollectionItem* i : items_) delete i;
+  for (TCollectionItem* i : items_)
+    delete i;
   items_.clear();
 }
 
@@ -59,7 +62,9 @@ TCollectionItem* TCollection::Items(int index) const {
   return items_[index];
 }
 
-TCollectionItem* TCollection::Add() { return Insert(Count()); }
+TCollectionItem* TCollection::Add() {
+  return Insert(Count());
+}
 
 TCollectionItem* TCollection::Insert(int index) {
   if (index < 0 || index > Count()) RaiseListIndexError(index);
@@ -83,7 +88,8 @@ void TCollection::Clear() {
   clearing_ = true;
   std::vector<TCollectionItem*> old;
   old.swap(items_);
-  for (TCollectionItem* i : old) delete i;
+  for (TCollectionItem* i : old)
+    delete i;
   clearing_ = false;
   Changed(nullptr);
 }
@@ -92,7 +98,8 @@ void TCollection::Assign(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TCollection*>(Source)) {
     BeginUpdate();
     Clear();
-    for (TCollectionItem* i : src->items_) Add()->Assign(i);
+    for (TCollectionItem* i : src->items_)
+      Add()->Assign(i);
     EndUpdate();
     return;
   }

@@ -13,7 +13,7 @@ class TCollection;
 
 class TCollectionItem : public TPersistent {
   KIV_CLASS(TCollectionItem, TPersistent)
-public:
+ public:
   explicit TCollectionItem(TCollection* collection);
   ~TCollectionItem() override;
   TCollection* GetCollection() const { return collection_; }
@@ -23,10 +23,10 @@ public:
   TPersistent* GetOwner() const override;
   std::string GetNamePath() const override;
 
-protected:
+ protected:
   void Changed(bool all_items);
 
-private:
+ private:
   friend class TCollection;
   TCollection* collection_ = nullptr;
   int id_ = 0;
@@ -34,7 +34,7 @@ private:
 
 class TCollection : public TPersistent {
   KIV_CLASS(TCollection, TPersistent)
-public:
+ public:
   using TItemFactory = std::function<TCollectionItem*(TCollection*)>;
   /// Items are made by the factory; owner is the object the collection belongs to.
   TCollection(TPersistent* owner, const TClassInfo& item_class, TItemFactory factory);
@@ -54,7 +54,7 @@ public:
   /// Told after a change of one item (nullptr: of the whole collection).
   std::function<void(TCollectionItem*)> OnUpdate;
 
-private:
+ private:
   friend class TCollectionItem;
   void Changed(TCollectionItem* item);
   TPersistent* owner_;

@@ -15,7 +15,9 @@ TComponent::TComponent(TComponent* AOwner) {
 
 // Reached without Free only for components on the stack or deleted directly; the derived
 // parts are gone by then, so only the base notices run.
-TComponent::~TComponent() { TComponent::BeforeDestruction(); }
+TComponent::~TComponent() {
+  TComponent::BeforeDestruction();
+}
 
 void TComponent::Free() {
   BeforeDestruction();
@@ -47,7 +49,8 @@ void TComponent::BeforeDestruction() {
 void TComponent::Destroying() {
   if (HasState(csDestroying)) return;
   state_ |= csDestroying;
-  for (TComponent* c : components_) c->Destroying();
+  for (TComponent* c : components_)
+    c->Destroying();
 }
 
 void TComponent::DestroyComponents() {
@@ -137,7 +140,8 @@ void TComponent::SetDesigning(bool designing, bool children) {
     state_ &= ~csDesigning;
   }
   if (children) {
-    for (TComponent* c : components_) c->SetDesigning(designing, true);
+    for (TComponent* c : components_)
+      c->SetDesigning(designing, true);
   }
 }
 
@@ -183,8 +187,9 @@ void TComponent::DefineProperties(TFiler& Filer) {
   TPersistent::DefineProperties(Filer);
   if (HasParent()) return;  // controls publish their bounds
   const auto* a = dynamic_cast<const TComponent*>(Filer.Ancestor());
-  const bool has = a == nullptr ? (design_left_ != 0 || design_top_ != 0)
-                                : (a->design_left_ != design_left_ || a->design_top_ != design_top_);
+  const bool has = a == nullptr
+                       ? (design_left_ != 0 || design_top_ != 0)
+                       : (a->design_left_ != design_left_ || a->design_top_ != design_top_);
   Filer.DefineProperty(
       "Left", [this](TReader& r) { design_left_ = static_cast<int32_t>(r.ReadInteger()); },
       [this](TWriter& w) { w.WriteInteger(design_left_); }, has);
@@ -193,7 +198,9 @@ void TComponent::DefineProperties(TFiler& Filer) {
       [this](TWriter& w) { w.WriteInteger(design_top_); }, has);
 }
 
-void TComponent::Loaded() { state_ &= ~csLoading; }
+void TComponent::Loaded() {
+  state_ &= ~csLoading;
+}
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);

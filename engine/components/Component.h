@@ -33,7 +33,7 @@ using TComponentState = uint16_t;
 
 class TComponent : public TPersistent {
   KIV_CLASS(TComponent, TPersistent)
-public:
+ public:
   /// Creates a component owned by AOwner (nullptr: the caller owns it).
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
@@ -114,7 +114,7 @@ public:
   void EndLoading() { state_ &= ~(csLoading | csReading); }
   void SetInlineState(bool on) { state_ = on ? (state_ | csInline) : (state_ & ~csInline); }
 
-protected:
+ protected:
   /// Runs the notices of destruction once, while the object is still whole: Destroying,
   /// free-notification receivers told, owned components freed, owner told. Overrides unlink
   /// their own links first, then call the inherited one. Free runs it before the destructors.
@@ -123,7 +123,7 @@ protected:
                               const std::string& NewName);
   void ChangeName(const std::string& NewName) { name_ = NewName; }
 
-private:
+ private:
   void Insert(TComponent* c);
   void Remove(TComponent* c);
 

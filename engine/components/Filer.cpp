@@ -34,7 +34,8 @@ const TFormValue& TReader::Next(const char* expected) const {
     return root_value_;
   }
   const Frame& f = stack_.back();
-  if (f.pos >= f.list->Items.size()) Fail(std::string(expected) + " expected but end of list found");
+  if (f.pos >= f.list->Items.size())
+    Fail(std::string(expected) + " expected but end of list found");
   return f.list->Items[f.pos];
 }
 

@@ -25,7 +25,7 @@ using TBinaryReadProc = std::function<void(const std::vector<uint8_t>&)>;
 using TBinaryWriteProc = std::function<void(std::vector<uint8_t>&)>;
 
 class TFiler {
-public:
+ public:
   virtual ~TFiler() = default;
   /// Declares an entry. A reader calls ReadData when the entry being read has this name; a
   /// writer calls WriteData when HasData is true.
@@ -41,14 +41,14 @@ public:
   TComponent* Root() const { return root_; }
   void SetRoot(TComponent* r) { root_ = r; }
 
-private:
+ private:
   const TPersistent* ancestor_ = nullptr;
   TComponent* root_ = nullptr;
 };
 
 /// Serves one entry (Name, Value) of a form file to the object that defines it.
 class TReader : public TFiler {
-public:
+ public:
   TReader(const std::string& name, const form::TFormValue& value, const std::string& where);
 
   void DefineProperty(const std::string& Name, const TReaderProc& ReadData,
@@ -72,7 +72,7 @@ public:
   /// Skips one value of any kind.
   void SkipValue();
 
-private:
+ private:
   const form::TFormValue& Next(const char* expected) const;
   void Advance();
   [[noreturn]] void Fail(const std::string& what) const;
@@ -91,7 +91,7 @@ private:
 
 /// Collects the entries an object defines, as form-file properties.
 class TWriter : public TFiler {
-public:
+ public:
   void DefineProperty(const std::string& Name, const TReaderProc& ReadData,
                       const TWriterProc& WriteData, bool HasData) override;
   void DefineBinaryProperty(const std::string& Name, const TBinaryReadProc& ReadData,
@@ -109,7 +109,7 @@ public:
   /// The entries written so far, in order.
   std::vector<form::TFormProperty>& Properties() { return properties_; }
 
-private:
+ private:
   void Put(form::TFormValue v);
 
   std::vector<form::TFormProperty> properties_;

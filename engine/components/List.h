@@ -10,7 +10,7 @@ namespace kiv {
 
 template <class T>
 class TList {
-public:
+ public:
   using TCompare = int (*)(const T* a, const T* b);
 
   int Count() const { return static_cast<int>(items_.size()); }
@@ -61,7 +61,7 @@ public:
     if (Count() > 1) QuickSort(0, Count() - 1, compare);
   }
 
-private:
+ private:
   void Check(int index) const {
     if (index < 0 || index >= Count()) RaiseListIndexError(index);
   }
@@ -72,8 +72,10 @@ private:
       int i = l, j = r;
       T* p = items_[(l + r) >> 1];
       do {
-        while (compare(items_[i], p) < 0) ++i;
-        while (compare(items_[j], p) > 0) --j;
+        while (compare(items_[i], p) < 0)
+          ++i;
+        while (compare(items_[j], p) > 0)
+          --j;
         if (i <= j) {
           if (i != j) std::swap(items_[i], items_[j]);
           ++i;

@@ -12,13 +12,17 @@ void TPersistent::Assign(const TPersistent* Source) {
   }
 }
 
-void TPersistent::AssignTo(TPersistent* Dest) const { Dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent* Dest) const {
+  Dest->AssignError(this);
+}
 
 void TPersistent::AssignError(const TPersistent* Source) const {
   const std::string source = Source != nullptr ? Source->ClassName() : "nil";
   throw EConvertError("Cannot assign a " + source + " to a " + ClassName());
 }
 
-std::string TPersistent::GetNamePath() const { return ClassName(); }
+std::string TPersistent::GetNamePath() const {
+  return ClassName();
+}
 
 }  // namespace kiv

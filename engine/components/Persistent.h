@@ -11,7 +11,7 @@ class TFiler;
 
 class TPersistent : public TObject {
   KIV_CLASS(TPersistent, TObject)
-public:
+ public:
   /// Copies Source into this object. The default asks Source to AssignTo this object, which
   /// raises EConvertError "Cannot assign a <Source class> to a <this class>" (nil for no source).
   virtual void Assign(const TPersistent* Source);
@@ -22,7 +22,7 @@ public:
   /// Dotted path for messages, e.g. "Label1.Font".
   virtual std::string GetNamePath() const;
 
-protected:
+ protected:
   /// Copies this object into Dest; the default raises the assignment error.
   virtual void AssignTo(TPersistent* Dest) const;
   [[noreturn]] void AssignError(const TPersistent* Source) const;

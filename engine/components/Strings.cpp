@@ -30,7 +30,8 @@ int TStrings::AddObject(const String& s, TObject* object) {
 
 void TStrings::AddStrings(const TStrings& other) {
   BeginUpdate();
-  for (int i = 0; i < other.GetCount(); ++i) AddObject(other.Get(i), other.GetObject(i));
+  for (int i = 0; i < other.GetCount(); ++i)
+    AddObject(other.Get(i), other.GetObject(i));
   EndUpdate();
 }
 
@@ -93,7 +94,8 @@ void TStrings::SetText(StringView text) {
   const size_t n = text.size();
   while (start < n) {
     size_t i = start;
-    while (i < n && text[i] != '\r' && text[i] != '\n') ++i;
+    while (i < n && text[i] != '\r' && text[i] != '\n')
+      ++i;
     Add(String(text.substr(start, i - start)));
     if (i < n) {
       // A CR ends the line and takes one LF right after it along.
@@ -134,7 +136,8 @@ void TStrings::SetCommaText(StringView text) {
   size_t i = 0;
   const size_t n = text.size();
   auto skip_blanks = [&] {
-    while (i < n && text[i] > 0 && text[i] <= ' ') ++i;
+    while (i < n && text[i] > 0 && text[i] <= ' ')
+      ++i;
   };
   skip_blanks();
   while (i < n) {
@@ -154,7 +157,8 @@ void TStrings::SetCommaText(StringView text) {
         item += text[i++];
       }
     } else {
-      while (i < n && text[i] > ' ' && text[i] != ',') item += text[i++];
+      while (i < n && text[i] > ' ' && text[i] != ',')
+        item += text[i++];
     }
     Add(item);
     skip_blanks();
@@ -226,7 +230,9 @@ void TStrings::Assign(const TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-void TStrings::AssignTo(TPersistent* Dest) const { TPersistent::AssignTo(Dest); }
+void TStrings::AssignTo(TPersistent* Dest) const {
+  TPersistent::AssignTo(Dest);
+}
 
 bool TStrings::Equals(const TStrings& other) const {
   if (GetCount() != other.GetCount()) return false;
@@ -246,7 +252,8 @@ void TStrings::DefineProperties(TFiler& Filer) {
         Clear();
         if (r.NextValue() == form::TValueType::List) {
           r.ReadListBegin();
-          while (!r.EndOfList()) Add(r.ReadString());
+          while (!r.EndOfList())
+            Add(r.ReadString());
           r.ReadListEnd();
         } else {
           Add(r.ReadString());
@@ -255,7 +262,8 @@ void TStrings::DefineProperties(TFiler& Filer) {
       },
       [this](TWriter& w) {
         w.WriteListBegin();
-        for (int i = 0; i < GetCount(); ++i) w.WriteString(Get(i));
+        for (int i = 0; i < GetCount(); ++i)
+          w.WriteString(Get(i));
         w.WriteListEnd();
       },
       has_data);
@@ -282,7 +290,8 @@ void TStrings::SaveToFile(const std::string& path) const {
 
 TStringList::~TStringList() {
   if (owns_objects_) {
-    for (auto& it : items_) delete it.object;
+    for (auto& it : items_)
+      delete it.object;
   }
 }
 
@@ -357,7 +366,8 @@ void TStringList::Clear() {
   std::vector<Item> old;
   old.swap(items_);
   if (owns_objects_) {
-    for (auto& it : old) delete it.object;
+    for (auto& it : old)
+      delete it.object;
   }
   Changed();
 }

@@ -14,7 +14,7 @@ namespace kiv {
 /// at CR LF, CR and LF alike.
 class TStrings : public TPersistent {
   KIV_CLASS(TStrings, TPersistent)
-public:
+ public:
   virtual int GetCount() const = 0;
   /// Raises EListError outside 0 .. Count-1.
   virtual const String& Get(int index) const = 0;
@@ -66,13 +66,13 @@ public:
   void LoadFromFile(const std::string& path);
   void SaveToFile(const std::string& path) const;
 
-protected:
+ protected:
   int CompareStrings(const String& a, const String& b) const;
   /// Called when the update count rises from or falls to zero.
   virtual void SetUpdateState(bool updating) {}
   void AssignTo(TPersistent* Dest) const override;
 
-private:
+ private:
   int update_count_ = 0;
   bool case_sensitive_ = false;
 };
@@ -81,7 +81,7 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 class TStringList : public TStrings {
   KIV_CLASS(TStringList, TStrings)
-public:
+ public:
   TStringList() = default;
   ~TStringList() override;
 
@@ -112,12 +112,12 @@ public:
   TNotifyEvent OnChange;
   TNotifyEvent OnChanging;
 
-protected:
+ protected:
   void SetUpdateState(bool updating) override;
   void Changed();
   void Changing();
 
-private:
+ private:
   struct Item {
     String text;
     TObject* object = nullptr;

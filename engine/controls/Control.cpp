@@ -16,7 +16,9 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_uni
   font_->OnChange = [this](TObject*) { FontChanged(); };
 }
 
-TControl::~TControl() { font_->OnChange = nullptr; }
+TControl::~TControl() {
+  font_->OnChange = nullptr;
+}
 
 void TControl::BeforeDestruction() {
   if (parent_ != nullptr) parent_->RemoveControl(this);
@@ -29,7 +31,9 @@ intptr_t TControl::Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
   return m.Result;
 }
 
-TComponent* TControl::GetParentComponent() const { return parent_; }
+TComponent* TControl::GetParentComponent() const {
+  return parent_;
+}
 
 void TControl::SetParentComponent(TComponent* parent) {
   if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
@@ -120,8 +124,8 @@ void TControl::CMParentFontChanged(TMessage& Message) {
   if (!parent_font_ || parent_ == nullptr) return;
   applying_parent_font_ = true;
   try {
-    const TFont* source = Message.WParam != 0 ? reinterpret_cast<const TFont*>(Message.LParam)
-                                              : parent_->GetFont();
+    const TFont* source =
+        Message.WParam != 0 ? reinterpret_cast<const TFont*>(Message.LParam) : parent_->GetFont();
     font_->Assign(source);
   } catch (...) {
     applying_parent_font_ = false;

@@ -19,7 +19,7 @@ class TWinControl;
 /// An operation not allowed in the control's present state (a parent that is the control
 /// itself or one of its children, a parent that takes no controls).
 class EInvalidOperation : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -50,7 +50,7 @@ enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCu
 
 class TControl : public TComponent {
   KIV_CLASS(TControl, TComponent)
-public:
+ public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
 
@@ -124,7 +124,7 @@ public:
 
   void DefaultHandler(TMessage& Message) override;
 
-protected:
+ protected:
   void BeforeDestruction() override;
   /// Called after the size changed.
   virtual void Resize() {}
@@ -139,7 +139,7 @@ protected:
   // Stored window text; WM_SETTEXT and WM_GETTEXT read and write it by default.
   String text_;
 
-private:
+ private:
   friend class TWinControl;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

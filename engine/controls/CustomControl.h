@@ -9,7 +9,7 @@ class TCanvas;
 
 class TCustomControl : public TWinControl {
   KIV_CLASS(TCustomControl, TWinControl)
-public:
+ public:
   explicit TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
   /// Paints the control on a surface whose origin is the control's top-left corner. The
@@ -18,10 +18,10 @@ public:
   /// The canvas being painted on; nullptr outside PaintTo.
   TCanvas* GetCanvas() const { return canvas_; }
 
-protected:
+ protected:
   virtual void Paint() {}
 
-private:
+ private:
   TCanvas* canvas_ = nullptr;
 };
 

@@ -8,7 +8,7 @@ namespace kiv {
 /// A window that holds controls and components; the root of a form file.
 class TCustomForm : public TCustomControl {
   KIV_CLASS(TCustomForm, TCustomControl)
-public:
+ public:
   explicit TCustomForm(TComponent* AOwner) : TCustomControl(AOwner) {
     SetControlStyle(GetControlStyle() | csAcceptsControls);
     SetParentFont(false);
@@ -17,20 +17,20 @@ public:
   const String& GetCaption() const { return caption_; }
   void SetCaption(const String& c) { caption_ = c; }
 
-private:
+ private:
   String caption_;
 };
 
 class TForm : public TCustomForm {
   KIV_CLASS(TForm, TCustomForm)
-public:
+ public:
   using TCustomForm::TCustomForm;
 };
 
 /// A container of non-visual components (data sets, data sources) shared by several forms.
 class TDataModule : public TComponent {
   KIV_CLASS(TDataModule, TComponent)
-public:
+ public:
   using TComponent::TComponent;
 };
 

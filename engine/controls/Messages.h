@@ -12,10 +12,10 @@ class TControl;
 
 // Window messages.
 constexpr uint32_t WM_SIZE = 0x0005;
-constexpr uint32_t WM_SETTEXT = 0x000C;          // LParam: const String*; Result 1
-constexpr uint32_t WM_GETTEXT = 0x000D;          // WParam: max characters incl. terminator;
-                                                 // LParam: String* to fill; Result: length
-constexpr uint32_t WM_GETTEXTLENGTH = 0x000E;    // Result: length in characters
+constexpr uint32_t WM_SETTEXT = 0x000C;        // LParam: const String*; Result 1
+constexpr uint32_t WM_GETTEXT = 0x000D;        // WParam: max characters incl. terminator;
+                                               // LParam: String* to fill; Result: length
+constexpr uint32_t WM_GETTEXTLENGTH = 0x000E;  // Result: length in characters
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;  // LParam: const TWindowPos*
 
@@ -46,13 +46,16 @@ struct TWindowPos {
 constexpr uint32_t SIZE_RESTORED = 0;
 
 inline intptr_t MakeLong(int lo, int hi) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(hi) << 16) | (static_cast<uint32_t>(lo) & 0xFFFF));
+  return static_cast<intptr_t>((static_cast<uint32_t>(hi) << 16) |
+                               (static_cast<uint32_t>(lo) & 0xFFFF));
 }
 
 /// Typed views of message parameters.
 inline TControl* ControlChangeControl(const TMessage& m) {
   return reinterpret_cast<TControl*>(m.WParam);
 }
-inline bool ControlChangeInserting(const TMessage& m) { return m.LParam != 0; }
+inline bool ControlChangeInserting(const TMessage& m) {
+  return m.LParam != 0;
+}
 
 }  // namespace kiv

@@ -6,8 +6,7 @@
 
 namespace kiv {
 
-KIV_IMPLEMENT_CLASS(TWinControl, TControl,
-                    KIV_MESSAGE(TWinControl, CM_FONTCHANGED, CMFontChanged),
+KIV_IMPLEMENT_CLASS(TWinControl, TControl, KIV_MESSAGE(TWinControl, CM_FONTCHANGED, CMFontChanged),
                     KIV_MESSAGE(TWinControl, CM_COLORCHANGED, CMColorChanged),
                     KIV_MESSAGE(TWinControl, CM_BIDIMODECHANGED, CMBiDiModeChanged))
 

@@ -15,7 +15,7 @@ using HWND = uintptr_t;
 
 class TWinControl : public TControl {
   KIV_CLASS(TWinControl, TControl)
-public:
+ public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
@@ -47,21 +47,23 @@ public:
   virtual std::string WindowClassName() const { return ClassName(); }
   const std::string& CreatedWindowClass() const { return created_class_; }
 
-protected:
+ protected:
   void BeforeDestruction() override;
   virtual void CreateHandle();
   void CMFontChanged(TMessage& Message);
   void CMColorChanged(TMessage& Message);
   void CMBiDiModeChanged(TMessage& Message);
 
-private:
+ private:
   std::vector<TControl*> controls_;
   HWND handle_ = 0;
   std::string created_class_;
 };
 
 /// The control a handle was made for (handles are the controls' own identities).
-inline TWinControl* FindControl(HWND handle) { return reinterpret_cast<TWinControl*>(handle); }
+inline TWinControl* FindControl(HWND handle) {
+  return reinterpret_cast<TWinControl*>(handle);
+}
 /// Sends a message to the control behind a handle; 0 for no handle.
 intptr_t SendMessage(HWND handle, uint32_t Msg, uintptr_t WParam, intptr_t LParam);
 

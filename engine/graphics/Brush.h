@@ -6,13 +6,19 @@
 namespace kiv {
 
 enum TBrushStyle : uint8_t {
-  bsSolid = 0, bsClear = 1, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+  bsSolid = 0,
+  bsClear = 1,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
   bsDiagCross
 };
 
 class TBrush : public TGraphicsObject {
   KIV_CLASS(TBrush, TGraphicsObject)
-public:
+ public:
   void Assign(const TPersistent* Source) override;
   TColor GetColor() const { return color_; }
   /// Setting a colour on a clear brush makes it solid, as on the platform.
@@ -20,7 +26,7 @@ public:
   TBrushStyle GetStyle() const { return style_; }
   void SetStyle(TBrushStyle s);
 
-private:
+ private:
   TColor color_ = clWhite;
   TBrushStyle style_ = bsSolid;
 };

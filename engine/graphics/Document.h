@@ -7,9 +7,9 @@
 // destruction without Commit removes every temporary and leaves any previous output as it was.
 // Each page is written and freed at EndPage, so memory does not grow with the page count.
 //
-// Formats: Recording (JSON dump of every drawing call, described in the README), Png (one raster file per
-// page), Pdf (one file, text kept as text, fonts embedded as subsets, JPEG pictures embedded as
-// JPEG), Svg (one file per page). PNG and SVG pages of "dir/report.png" are written to
+// Formats: Recording (JSON dump of every drawing call, described in the README), Png (one raster
+// file per page), Pdf (one file, text kept as text, fonts embedded as subsets, JPEG pictures
+// embedded as JPEG), Svg (one file per page). PNG and SVG pages of "dir/report.png" are written to
 // "dir/report-1.png", "dir/report-2.png", ...; at Commit, older numbered files after the last
 // page are removed so that the set stays consistent.
 //

@@ -11,7 +11,8 @@ int MulDiv(int a, int b, int c) {
   long long num = static_cast<long long>(a) * b;
   long long q = num / c;
   long long r = num % c;
-  if (2 * std::llabs(r) >= std::llabs(static_cast<long long>(c))) q += ((num < 0) != (c < 0)) ? -1 : 1;
+  if (2 * std::llabs(r) >= std::llabs(static_cast<long long>(c)))
+    q += ((num < 0) != (c < 0)) ? -1 : 1;
   return static_cast<int>(q);
 }
 
@@ -49,9 +50,13 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
-int TFont::GetSize() const { return -MulDiv(height_, 72, pixels_per_inch_); }
+int TFont::GetSize() const {
+  return -MulDiv(height_, 72, pixels_per_inch_);
+}
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, pixels_per_inch_, 72)); }
+void TFont::SetSize(int points) {
+  SetHeight(-MulDiv(points, pixels_per_inch_, 72));
+}
 
 void TFont::SetStyle(TFontStyles style) {
   if (style == style_) return;

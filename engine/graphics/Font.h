@@ -12,7 +12,9 @@ namespace kiv {
 enum TFontStyle : uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
 /// A set of TFontStyle, bit n for ordinal n.
 using TFontStyles = uint8_t;
-constexpr TFontStyles FontStyleBit(TFontStyle s) { return static_cast<TFontStyles>(1u << s); }
+constexpr TFontStyles FontStyleBit(TFontStyle s) {
+  return static_cast<TFontStyles>(1u << s);
+}
 
 enum TFontPitch : uint8_t { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
 
@@ -25,7 +27,7 @@ int MulDiv(int a, int b, int c);
 
 class TFont : public TGraphicsObject {
   KIV_CLASS(TFont, TGraphicsObject)
-public:
+ public:
   TFont();
   void Assign(const TPersistent* Source) override;
 
@@ -53,7 +55,7 @@ public:
   /// True when every value equals the other font's.
   bool SameAs(const TFont& other) const;
 
-private:
+ private:
   String name_;
   int height_;
   TFontStyles style_ = 0;

@@ -8,7 +8,7 @@ namespace kiv {
 
 class TGraphicsObject : public TPersistent {
   KIV_CLASS(TGraphicsObject, TPersistent)
-public:
+ public:
   /// Called after every change of a value; not called when a setter gets the current value.
   TNotifyEvent OnChange;
   /// Stops OnChange until the matching EndUpdate, which reports one change if any happened.
@@ -17,10 +17,10 @@ public:
   TPersistent* GetOwner() const override { return owner_; }
   void SetOwner(TPersistent* owner) { owner_ = owner; }
 
-protected:
+ protected:
   void Changed();
 
-private:
+ private:
   int updating_ = 0;
   bool pending_ = false;
   TPersistent* owner_ = nullptr;

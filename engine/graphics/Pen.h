@@ -6,17 +6,36 @@
 namespace kiv {
 
 enum TPenStyle : uint8_t {
-  psSolid = 0, psDash = 1, psDot = 2, psDashDot = 3, psDashDotDot = 4, psClear = 5,
+  psSolid = 0,
+  psDash = 1,
+  psDot = 2,
+  psDashDot = 3,
+  psDashDotDot = 4,
+  psClear = 5,
   psInsideFrame = 6
 };
 enum TPenMode : uint8_t {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor
 };
 
 class TPen : public TGraphicsObject {
   KIV_CLASS(TPen, TGraphicsObject)
-public:
+ public:
   void Assign(const TPersistent* Source) override;
   TColor GetColor() const { return color_; }
   void SetColor(TColor c);
@@ -28,7 +47,7 @@ public:
   TPenMode GetMode() const { return mode_; }
   void SetMode(TPenMode m);
 
-private:
+ private:
   TColor color_ = clBlack;
   int width_ = 1;
   TPenStyle style_ = psSolid;

@@ -33,6 +33,8 @@ const TClassRegistry& RuntimeClasses() {
   return Registry();
 }
 
-const char* LibraryVersion() { return KIV_VERSION; }
+const char* LibraryVersion() {
+  return KIV_VERSION;
+}
 
 }  // namespace kiv

@@ -35,23 +35,34 @@ namespace {
 
 const char* ValueTypeName(TValueType t) {
   switch (t) {
-    case TValueType::Null: return "nothing";
-    case TValueType::Integer: return "an integer";
-    case TValueType::Float: return "a float";
-    case TValueType::String: return "a string";
-    case TValueType::Ident: return "an identifier";
-    case TValueType::Boolean: return "a boolean";
-    case TValueType::Nil: return "nil";
-    case TValueType::Set: return "a set";
-    case TValueType::List: return "a list";
-    case TValueType::Binary: return "binary data";
-    case TValueType::Collection: return "a collection";
+    case TValueType::Null:
+      return "nothing";
+    case TValueType::Integer:
+      return "an integer";
+    case TValueType::Float:
+      return "a float";
+    case TValueType::String:
+      return "a string";
+    case TValueType::Ident:
+      return "an identifier";
+    case TValueType::Boolean:
+      return "a boolean";
+    case TValueType::Nil:
+      return "nil";
+    case TValueType::Set:
+      return "a set";
+    case TValueType::List:
+      return "a list";
+    case TValueType::Binary:
+      return "binary data";
+    case TValueType::Collection:
+      return "a collection";
   }
   return "a value";
 }
 
 class TLoader {
-public:
+ public:
   TLoader(const form::TFormSource& src, const TClassRegistry& reg, const TFormLoadOptions& opt)
       : src_(src), reg_(reg), opt_(opt) {}
 
@@ -60,7 +71,8 @@ public:
     Begin(root);
     ReadBody(root, tree);
     ResolveFixups();
-    for (TComponent* c : loaded_) c->EndReading();
+    for (TComponent* c : loaded_)
+      c->EndReading();
     for (TComponent* c : loaded_) {
       if (c->HasState(csDestroying)) continue;
       try {
@@ -73,18 +85,19 @@ public:
         const std::string msg = e.what();
         // Components that name themselves in their messages are not named twice.
         const std::string name = c->GetName();
-        Fail(line, !name.empty() && msg.rfind(name + ":", 0) == 0 ? msg : (name.empty() ? msg : name + ": " + msg));
+        Fail(line, !name.empty() && msg.rfind(name + ":", 0) == 0
+                       ? msg
+                       : (name.empty() ? msg : name + ": " + msg));
       }
     }
-    for (TComponent* c : loaded_) c->EndLoading();
+    for (TComponent* c : loaded_)
+      c->EndLoading();
   }
 
   // Components made by this load, for clean-up after a failure.
   const std::vector<TComponent*>& Created() const { return created_; }
 
-  std::string Where(int line) const {
-    return src_.FileName + "(" + std::to_string(line) + ")";
-  }
+  std::string Where(int line) const { return src_.FileName + "(" + std::to_string(line) + ")"; }
   [[noreturn]] void Fail(int line, const std::string& msg) const {
     throw EReadError(Where(line) + ": " + msg);
   }
@@ -94,12 +107,13 @@ public:
 
   const TRegisteredClass* ClassOf(const TFormObject& node, bool is_root) const {
     const TRegisteredClass* cls = reg_.Find(node.ClassName);
-    if ((cls == nullptr || !cls->Create) && opt_.ResolveClass) cls = opt_.ResolveClass(node, is_root);
+    if ((cls == nullptr || !cls->Create) && opt_.ResolveClass)
+      cls = opt_.ResolveClass(node, is_root);
     if (cls != nullptr && !cls->Create) cls = nullptr;
     return cls;
   }
 
-private:
+ private:
   void Begin(TComponent& c) {
     c.BeginLoading();
     loaded_.push_back(&c);
@@ -117,8 +131,10 @@ private:
   }
 
   void ReadBody(TComponent& c, const TFormObject& node) {
-    for (const TFormProperty& p : node.Properties) ApplyProperty(c, c, p.Name, p.Value, p.Line);
-    for (const TFormObject& child : node.Children) ReadChild(c, child);
+    for (const TFormProperty& p : node.Properties)
+      ApplyProperty(c, c, p.Name, p.Value, p.Line);
+    for (const TFormObject& child : node.Children)
+      ReadChild(c, child);
   }
 
   void ReadChild(TComponent& container, const TFormObject& node) {
@@ -152,7 +168,8 @@ private:
     }
     lines_[c] = node.Line;
     Guard(node.Line, c->GetName(), [&] {
-      if (&container != root_ || dynamic_cast<TControl*>(c) != nullptr) c->SetParentComponent(&container);
+      if (&container != root_ || dynamic_cast<TControl*>(c) != nullptr)
+        c->SetParentComponent(&container);
       auto* parent = dynamic_cast<TWinControl*>(&container);
       if (parent != nullptr && node.ChildPos && c->GetParentComponent() == parent)
         parent->SetChildOrder(c, *node.ChildPos);
@@ -178,7 +195,8 @@ private:
     std::string path = owner.GetName().empty() ? owner.ClassName() : owner.GetName();
     while (true) {
       size_t dot = full_name.find('.', start);
-      std::string seg = full_name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+      std::string seg =
+          full_name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
       if (dot == std::string::npos) {
         SetFinal(owner, *cur, seg, full_name, value, line, path);
         return;
@@ -189,7 +207,8 @@ private:
         return;
       }
       auto* sub = dynamic_cast<TPersistent*>(p->GetObj(*cur));
-      if (sub == nullptr) Fail(line, path + "." + seg + " has no object to set " + full_name.substr(dot + 1) + " on");
+      if (sub == nullptr)
+        Fail(line, path + "." + seg + " has no object to set " + full_name.substr(dot + 1) + " on");
       cur = sub;
       path += "." + seg;
       start = dot + 1;
@@ -209,8 +228,8 @@ private:
     }
     const std::string what = path + "." + p->Name;
     auto mismatch = [&](const char* expected) {
-      const std::string msg = what + ": " + expected + " expected but " +
-                              ValueTypeName(value.Type) + " found";
+      const std::string msg =
+          what + ": " + expected + " expected but " + ValueTypeName(value.Type) + " found";
       if (opt_.Lenient) {
         Warn(line, msg + "; skipped");
         return;
@@ -240,7 +259,8 @@ private:
         if (value.Type == TValueType::Boolean) v = p->Enum->ValueOf(value.Bool ? "True" : "False");
         if (!v) {
           if (value.Type == TValueType::Ident) {
-            const std::string msg = what + ": '" + value.Ident + "' is not a value of " + p->Enum->TypeName;
+            const std::string msg =
+                what + ": '" + value.Ident + "' is not a value of " + p->Enum->TypeName;
             if (opt_.Lenient) {
               Warn(line, msg + "; skipped");
               return;
@@ -258,7 +278,8 @@ private:
         for (const std::string& item : value.SetItems) {
           auto v = p->Enum->ValueOf(item);
           if (!v || *v >= 63) {
-            const std::string msg = what + ": '" + item + "' is not a value of " + p->Enum->TypeName;
+            const std::string msg =
+                what + ": '" + item + "' is not a value of " + p->Enum->TypeName;
             if (opt_.Lenient) {
               Warn(line, msg + "; skipped");
               continue;
@@ -288,8 +309,8 @@ private:
         return;
       case TPropKind::Class: {
         TObject* sub = p->GetObj(obj);
-        if (auto* coll = dynamic_cast<TCollection*>(sub); coll != nullptr &&
-                                                          value.Type == TValueType::Collection) {
+        if (auto* coll = dynamic_cast<TCollection*>(sub);
+            coll != nullptr && value.Type == TValueType::Collection) {
           ReadCollection(owner, *coll, value, what);
           return;
         }
@@ -337,7 +358,8 @@ private:
     for (const form::TFormCollectionItem& item : value.CollectionItems) {
       TCollectionItem* it = nullptr;
       Guard(item.Line, what, [&] { it = coll.Add(); });
-      for (const TFormProperty& p : item.Properties) ApplyProperty(owner, *it, p.Name, p.Value, p.Line);
+      for (const TFormProperty& p : item.Properties)
+        ApplyProperty(owner, *it, p.Name, p.Value, p.Line);
     }
   }
 

@@ -17,12 +17,12 @@ namespace kiv {
 /// The roots of forms loaded so far, by name, so that `Form.Component` references resolve.
 /// Not owned.
 class TFormRegistry {
-public:
+ public:
   void Add(TComponent* root);
   void Remove(TComponent* root);
   TComponent* Find(std::string_view name) const;
 
-private:
+ private:
   std::vector<TComponent*> roots_;
 };
 
@@ -55,8 +55,7 @@ TOwned<TComponent> LoadFormFile(const std::string& path, const TClassRegistry& r
                                 const TFormLoadOptions& options = {});
 
 /// Reads a tree into an existing root, which keeps its class.
-void LoadFormInto(TComponent& root, const form::TFormObject& tree,
-                  const form::TFormSource& source, const TClassRegistry& registry,
-                  const TFormLoadOptions& options = {});
+void LoadFormInto(TComponent& root, const form::TFormObject& tree, const form::TFormSource& source,
+                  const TClassRegistry& registry, const TFormLoadOptions& options = {});
 
 }  // namespace kiv

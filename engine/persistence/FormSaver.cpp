@@ -15,7 +15,7 @@ using form::TValueType;
 namespace {
 
 class TSaver {
-public:
+ public:
   TSaver(TComponent& root, const TClassRegistry& reg, TComponent* ancestor)
       : root_(root), reg_(reg), ancestor_root_(ancestor) {}
 
@@ -26,16 +26,15 @@ public:
     node.ClassName = c.ClassName();
     WriteProperties(c, c, ancestor, "", node.Properties);
     for (TComponent* child : Children(c)) {
-      TComponent* child_ancestor =
-          ancestor_root_ != nullptr && !child->GetName().empty()
-              ? ancestor_root_->FindComponent(child->GetName())
-              : nullptr;
+      TComponent* child_ancestor = ancestor_root_ != nullptr && !child->GetName().empty()
+                                       ? ancestor_root_->FindComponent(child->GetName())
+                                       : nullptr;
       node.Children.push_back(SaveObject(*child, child_ancestor));
     }
     return node;
   }
 
-private:
+ private:
   // Forms write their components without a parent first, then their controls in child
   // order; a windowed control writes its child controls that the root owns.
   std::vector<TComponent*> Children(TComponent& c) {
@@ -54,11 +53,14 @@ private:
     if (target == &root_) return "Owner";
     if (target->GetOwner() == &root_) return target->GetName();
     TComponent* owner = target->GetOwner();
-    if (owner != nullptr && !owner->GetName().empty()) return owner->GetName() + "." + target->GetName();
+    if (owner != nullptr && !owner->GetName().empty())
+      return owner->GetName() + "." + target->GetName();
     return target->GetName();
   }
 
-  static bool SameOrd(const TPropInfo& p, TObject& a, TObject& b) { return p.GetOrd(a) == p.GetOrd(b); }
+  static bool SameOrd(const TPropInfo& p, TObject& a, TObject& b) {
+    return p.GetOrd(a) == p.GetOrd(b);
+  }
 
   void WriteProperties(TComponent& owner, TPersistent& obj, TPersistent* ancestor,
                        const std::string& prefix, std::vector<TFormProperty>& out) {

@@ -23,14 +23,16 @@ std::string Trim(const std::string& s) {
 void SetPropertyFromText(TComponent& root, const std::string& assignment,
                          const TClassRegistry& registry) {
   const size_t eq = assignment.find('=');
-  if (eq == std::string::npos) throw EConvertError("'" + assignment + "' is not Component.Property=Value");
+  if (eq == std::string::npos)
+    throw EConvertError("'" + assignment + "' is not Component.Property=Value");
   const std::string path = Trim(assignment.substr(0, eq));
   const std::string text = assignment.substr(eq + 1);
   const size_t dot = path.find('.');
   if (dot == std::string::npos) Bad(path, "give Component.Property");
   const std::string comp_name = path.substr(0, dot);
   TComponent* comp = root.FindComponent(comp_name);
-  if (comp == nullptr && SameText(std::string_view(comp_name), std::string_view(root.GetName()))) comp = &root;
+  if (comp == nullptr && SameText(std::string_view(comp_name), std::string_view(root.GetName())))
+    comp = &root;
   if (comp == nullptr) Bad(path, "no component named " + comp_name);
 
   TObject* obj = comp;
@@ -86,7 +88,8 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
         size_t start = 0;
         while (start <= inner.size()) {
           size_t comma = inner.find(',', start);
-          std::string item = Trim(inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+          std::string item = Trim(
+              inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
           if (!item.empty()) {
             auto v = prop->Enum->ValueOf(item);
             if (!v) Bad(path, "'" + item + "' is not a value of " + prop->Enum->TypeName);
@@ -101,7 +104,8 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
       case TPropKind::Float: {
         char* end = nullptr;
         const long double v = std::strtold(value.c_str(), &end);
-        if (value.empty() || end == nullptr || *end != '\0') Bad(path, "'" + value + "' is not a number");
+        if (value.empty() || end == nullptr || *end != '\0')
+          Bad(path, "'" + value + "' is not a number");
         prop->SetFloat(*obj, v);
         return;
       }

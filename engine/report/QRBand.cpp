@@ -28,9 +28,13 @@ Extended BandPixelsPerNative(const TQRCustomBand& band) {
 
 TQRBandSize::TQRBandSize(TQRCustomBand* band) : TQRUnitBase(2), band_(band) {}
 
-const TCustomQuickRep* TQRBandSize::ReportForUnits() const { return band_->GetParentReport(); }
+const TCustomQuickRep* TQRBandSize::ReportForUnits() const {
+  return band_->GetParentReport();
+}
 
-TPersistent* TQRBandSize::GetOwner() const { return band_; }
+TPersistent* TQRBandSize::GetOwner() const {
+  return band_;
+}
 
 void TQRBandSize::SetParentSizes() {
   const Extended f = BandPixelsPerNative(*band_);
@@ -138,7 +142,8 @@ void TQRChildBand::BeforeDestruction() {
 
 void TQRChildBand::SetParentBand(TQRCustomBand* band) {
   if (band == parent_band_) return;
-  if (parent_band_ != nullptr && parent_band_->child_band_ == this) parent_band_->child_band_ = nullptr;
+  if (parent_band_ != nullptr && parent_band_->child_band_ == this)
+    parent_band_->child_band_ = nullptr;
   parent_band_ = band;
   if (band != nullptr) {
     if (band->child_band_ != nullptr && band->child_band_ != this)
@@ -208,7 +213,9 @@ void TQRSubDetail::Notification(TComponent* AComponent, TOperation Operation) {
   RemoveNotifyClient(AComponent);
 }
 
-TQRGroup::TQRGroup(TComponent* AOwner) : TQRCustomBand(AOwner) { SetBandType(rbGroupHeader); }
+TQRGroup::TQRGroup(TComponent* AOwner) : TQRCustomBand(AOwner) {
+  SetBandType(rbGroupHeader);
+}
 
 void TQRGroup::SetFooterBand(TQRCustomBand* b) {
   footer_ = b;

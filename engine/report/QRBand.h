@@ -32,7 +32,7 @@ enum TQRBandType : uint8_t {
 /// A band's geometry in native units: 0 height, 1 width.
 class TQRBandSize : public TQRUnitBase {
   KIV_CLASS(TQRBandSize, TQRUnitBase)
-public:
+ public:
   explicit TQRBandSize(TQRCustomBand* band);
   const TCustomQuickRep* ReportForUnits() const override;
   bool IsHorizontal(int index) const override { return index == 1; }
@@ -40,10 +40,10 @@ public:
   void SetParentSizes();
   void ReadFromControl();
 
-protected:
+ protected:
   void ValuesChanged() override { SetParentSizes(); }
 
-private:
+ private:
   TQRCustomBand* band_;
 };
 
@@ -53,7 +53,7 @@ using TQRBandAfterPrintEvent = std::function<void(TObject* Sender, bool BandPrin
 
 class TQRCustomBand : public TCustomControl {
   KIV_CLASS(TQRCustomBand, TCustomControl)
-public:
+ public:
   explicit TQRCustomBand(TComponent* AOwner);
   ~TQRCustomBand() override;
 
@@ -95,10 +95,10 @@ public:
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Loaded() override;
 
-protected:
+ protected:
   void Paint() override;
 
-private:
+ private:
   friend class TReportRun;
   friend class TQRChildBand;
   friend class TQRBandSize;
@@ -115,24 +115,24 @@ private:
 
 class TQRBand : public TQRCustomBand {
   KIV_CLASS(TQRBand, TQRCustomBand)
-public:
+ public:
   using TQRCustomBand::TQRCustomBand;
 };
 
 /// A band printed right after its parent band whenever the parent prints.
 class TQRChildBand : public TQRCustomBand {
   KIV_CLASS(TQRChildBand, TQRCustomBand)
-public:
+ public:
   explicit TQRChildBand(TComponent* AOwner);
   ~TQRChildBand() override;
   TQRCustomBand* GetParentBand() const { return parent_band_; }
   void SetParentBand(TQRCustomBand* band);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-protected:
+ protected:
   void BeforeDestruction() override;
 
-private:
+ private:
   TQRCustomBand* parent_band_ = nullptr;
 };
 
@@ -140,7 +140,7 @@ private:
 /// band), under the master's current record.
 class TQRSubDetail : public TQRCustomBand {
   KIV_CLASS(TQRSubDetail, TQRCustomBand)
-public:
+ public:
   explicit TQRSubDetail(TComponent* AOwner);
   ~TQRSubDetail() override;
 
@@ -163,7 +163,7 @@ public:
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-private:
+ private:
   TDataSet* data_set_ = nullptr;
   TComponent* master_ = nullptr;
   TQRCustomBand* header_ = nullptr;
@@ -176,7 +176,7 @@ private:
 /// footer band prints after the last detail.
 class TQRGroup : public TQRCustomBand {
   KIV_CLASS(TQRGroup, TQRCustomBand)
-public:
+ public:
   explicit TQRGroup(TComponent* AOwner);
   String GetExpression() const { return expression_; }
   void SetExpression(const String& e) { expression_ = e; }
@@ -186,7 +186,7 @@ public:
   void SetMaster(TComponent* m);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-private:
+ private:
   String expression_;
   TQRCustomBand* footer_ = nullptr;
   TComponent* master_ = nullptr;
@@ -195,12 +195,12 @@ private:
 /// A detail band printed PrintCount times per master record.
 class TQRLoopBand : public TQRCustomBand {
   KIV_CLASS(TQRLoopBand, TQRCustomBand)
-public:
+ public:
   explicit TQRLoopBand(TComponent* AOwner);
   int GetPrintCount() const { return print_count_; }
   void SetPrintCount(int n) { print_count_ = n < 0 ? 0 : n; }
 
-private:
+ private:
   int print_count_ = 1;
 };
 

@@ -62,10 +62,12 @@ std::vector<String> LayoutLines(TCanvas& canvas, const String& text, bool wrap, 
         if (end < p.size() && blank != String::npos && blank > start && p[end] != ' ') end = blank;
       }
       String line = p.substr(start, end - start);
-      while (!line.empty() && line.back() == ' ') line.pop_back();
+      while (!line.empty() && line.back() == ' ')
+        line.pop_back();
       lines.push_back(line);
       start = end;
-      while (start < p.size() && p[start] == ' ') ++start;
+      while (start < p.size() && p[start] == ' ')
+        ++start;
     }
   }
   return lines;
@@ -127,11 +129,13 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
 
   canvas.Font().Assign(GetFont());
   const String text = PrintText();
-  TRect r = Rect(printer->XPos(left), printer->YPos(top), printer->XPos(right), printer->YPos(bottom));
+  TRect r =
+      Rect(printer->XPos(left), printer->YPos(top), printer->XPos(right), printer->YPos(bottom));
   std::vector<String> lines = LayoutLines(canvas, text, word_wrap_, r.Width());
   if (auto_size_ && !word_wrap_) {
     int widest = 0;
-    for (const String& l : lines) widest = std::max(widest, canvas.TextWidth(l));
+    for (const String& l : lines)
+      widest = std::max(widest, canvas.TextWidth(l));
     if (widest > r.Width()) {
       if (GetAlignment() == taRightJustify) {
         r.Left = r.Right - widest;
@@ -156,7 +160,8 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
     }
   }
 
-  if (!GetTransparent() && report->GetPrintBackground()) report_draw::FillRect(canvas, r, GetColor());
+  if (!GetTransparent() && report->GetPrintBackground())
+    report_draw::FillRect(canvas, r, GetColor());
   {
     report_draw::TClip clip(canvas, r);
     canvas.SetBkMode(TRANSPARENT);
@@ -170,8 +175,9 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
       canvas.TextOut(x, y, line);
       if (report->Exporting()) {
         const Extended ex = GetAlignment() == taRightJustify ? r.Right / printer->XFactor()
-                            : GetAlignment() == taCenter     ? (r.Left + r.Right) / 2 / printer->XFactor()
-                                                             : r.Left / printer->XFactor();
+                            : GetAlignment() == taCenter
+                                ? (r.Left + r.Right) / 2 / printer->XFactor()
+                                : r.Left / printer->XFactor();
         report->ExportFilter()->TextOut(ex, y / printer->YFactor(), *GetFont(), GetColor(),
                                         GetAlignment(), line);
       }
@@ -243,7 +249,8 @@ String TQRDBText::PrintText() {
   if (field == nullptr || field->IsNull()) return String();
   if (!mask_.empty()) {
     if (dynamic_cast<TNumericField*>(field) != nullptr) return FormatFloat(mask_, field->AsFloat());
-    if (dynamic_cast<TDateTimeField*>(field) != nullptr) return FormatDateTime(mask_, field->AsDateTime());
+    if (dynamic_cast<TDateTimeField*>(field) != nullptr)
+      return FormatDateTime(mask_, field->AsDateTime());
   }
   if (field->IsBlob()) return field->AsString();
   return field->DisplayText();
@@ -323,8 +330,9 @@ void TQRShape::Print(int OfsX, int OfsY) {
   TQRPrintableSize& size = *GetSize();
   const Extended left = OfsX + size.GetNative(1);
   const Extended top = OfsY + size.GetNative(2);
-  const TRect r = Rect(printer->XPos(left), printer->YPos(top), printer->XPos(left + size.GetNative(3)),
-                       printer->YPos(top + size.GetNative(0)));
+  const TRect r =
+      Rect(printer->XPos(left), printer->YPos(top), printer->XPos(left + size.GetNative(3)),
+           printer->YPos(top + size.GetNative(0)));
   // The pen width counts design dots; on paper it scales with the resolution.
   const int width = std::max(1, static_cast<int>(Round(static_cast<Extended>(pen_->GetWidth()) *
                                                        printer->DpiX() / DesignPixelsPerInch())));
@@ -338,24 +346,38 @@ void TQRShape::Paint() {
             std::max(1, pen_->GetWidth() * GetZoom() / 100));
 }
 
-TQRSysData::TQRSysData(TComponent* AOwner) : TQRCustomLabel(AOwner) { SetAutoSize(true); }
+TQRSysData::TQRSysData(TComponent* AOwner) : TQRCustomLabel(AOwner) {
+  SetAutoSize(true);
+}
 
 String TQRSysData::PrintText() {
   TCustomQuickRep* report = GetParentReport();
   const TDateTime now = report != nullptr ? report->RunDateTime() : Now();
   String value;
   switch (data_) {
-    case qrsTime: value = TimeToStr(now); break;
-    case qrsDate: value = DateToStr(now); break;
-    case qrsDateTime: value = DateTimeToStr(now); break;
-    case qrsPageNumber: value = IntToStr(report != nullptr ? report->PageNumber() : 0); break;
-    case qrsReportTitle: value = report != nullptr ? report->GetReportTitle() : String(); break;
+    case qrsTime:
+      value = TimeToStr(now);
+      break;
+    case qrsDate:
+      value = DateToStr(now);
+      break;
+    case qrsDateTime:
+      value = DateTimeToStr(now);
+      break;
+    case qrsPageNumber:
+      value = IntToStr(report != nullptr ? report->PageNumber() : 0);
+      break;
+    case qrsReportTitle:
+      value = report != nullptr ? report->GetReportTitle() : String();
+      break;
     case qrsDetailCount: {
       TDataSet* ds = report != nullptr ? report->GetDataSet() : nullptr;
       value = IntToStr(ds != nullptr && ds->GetActive() ? ds->RecordCount() : 0);
       break;
     }
-    case qrsDetailNo: value = IntToStr(report != nullptr ? report->RecordNumber() : 0); break;
+    case qrsDetailNo:
+      value = IntToStr(report != nullptr ? report->RecordNumber() : 0);
+      break;
   }
   return prefix_ + value;
 }
@@ -367,8 +389,8 @@ void TQRSysData::Paint() {
   canvas->Font().Assign(GetFont());
   canvas->SetBkMode(TRANSPARENT);
   report_draw::TClip clip(*canvas, Rect(0, 0, GetWidth(), GetHeight()));
-  static const char* kNames[] = {"(Time)", "(Date)", "(Date/Time)", "(Page#)", "(Report title)",
-                                 "(Detail count)", "(Detail#)"};
+  static const char* kNames[] = {"(Time)",         "(Date)",         "(Date/Time)", "(Page#)",
+                                 "(Report title)", "(Detail count)", "(Detail#)"};
   canvas->TextOut(0, 0, prefix_ + FromUtf8(kNames[data_]));
 }
 

@@ -17,7 +17,7 @@ class TField;
 /// Text of one line or wrapped lines in the control's rectangle.
 class TQRCustomLabel : public TQRPrintable {
   KIV_CLASS(TQRCustomLabel, TQRPrintable)
-public:
+ public:
   explicit TQRCustomLabel(TComponent* AOwner);
   ~TQRCustomLabel() override;
 
@@ -33,14 +33,14 @@ public:
 
   void Print(int OfsX, int OfsY) override;
 
-protected:
+ protected:
   /// The text to print for the current record.
   virtual String PrintText() { return GetText(); }
   void Paint() override;
   void AdjustSize();
   TStringList* lines_ = nullptr;  // set by memo-like descendants; not owned here
 
-private:
+ private:
   bool auto_size_ = false;
   bool auto_stretch_ = false;
   bool word_wrap_ = false;
@@ -49,95 +49,120 @@ private:
 
 class TQRLabel : public TQRCustomLabel {
   KIV_CLASS(TQRLabel, TQRCustomLabel)
-public:
+ public:
   explicit TQRLabel(TComponent* AOwner);
   String GetCaption() { return GetText(); }
-  void SetCaption(const String& c) { SetText(c); AdjustSize(); }
+  void SetCaption(const String& c) {
+    SetText(c);
+    AdjustSize();
+  }
 };
 
 class TQRMemo : public TQRCustomLabel {
   KIV_CLASS(TQRMemo, TQRCustomLabel)
-public:
+ public:
   explicit TQRMemo(TComponent* AOwner);
   ~TQRMemo() override;
   TStringList* GetLines() const { return memo_lines_.get(); }
 
-protected:
+ protected:
   String PrintText() override;
 
-private:
+ private:
   std::unique_ptr<TStringList> memo_lines_;
 };
 
 /// The value of one field of the current record, on one band height.
 class TQRDBText : public TQRCustomLabel {
   KIV_CLASS(TQRDBText, TQRCustomLabel)
-public:
+ public:
   explicit TQRDBText(TComponent* AOwner);
   TDataSet* GetDataSet() const { return data_set_; }
   void SetDataSet(TDataSet* ds);
   const String& GetDataField() const { return data_field_; }
-  void SetDataField(const String& f) { data_field_ = f; Invalidate(); }
+  void SetDataField(const String& f) {
+    data_field_ = f;
+    Invalidate();
+  }
   /// FormatFloat / FormatDateTime mask; empty: the field's display text.
   const String& GetMask() const { return mask_; }
   void SetMask(const String& m) { mask_ = m; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-protected:
+ protected:
   String PrintText() override;
   void Paint() override;
 
-private:
+ private:
   TDataSet* data_set_ = nullptr;
   String data_field_;
   String mask_;
 };
 
 enum TQRShapeType : uint8_t {
-  qrsRectangle = 0, qrsCircle = 1, qrsVertLine = 2, qrsHorLine = 3, qrsTopAndBottom = 4,
-  qrsRightAndLeft = 5, qrsRoundRect = 6
+  qrsRectangle = 0,
+  qrsCircle = 1,
+  qrsVertLine = 2,
+  qrsHorLine = 3,
+  qrsTopAndBottom = 4,
+  qrsRightAndLeft = 5,
+  qrsRoundRect = 6
 };
 
 class TQRShape : public TQRPrintable {
   KIV_CLASS(TQRShape, TQRPrintable)
-public:
+ public:
   explicit TQRShape(TComponent* AOwner);
   ~TQRShape() override;
   TQRShapeType GetShape() const { return shape_; }
-  void SetShape(TQRShapeType s) { shape_ = s; Invalidate(); }
+  void SetShape(TQRShapeType s) {
+    shape_ = s;
+    Invalidate();
+  }
   TPen* GetPen() const { return pen_.get(); }
   TBrush* GetBrush() const { return brush_.get(); }
   void Print(int OfsX, int OfsY) override;
 
-protected:
+ protected:
   void Paint() override;
 
-private:
+ private:
   TQRShapeType shape_ = qrsRectangle;
   std::unique_ptr<TPen> pen_;
   std::unique_ptr<TBrush> brush_;
 };
 
 enum TQRSysDataType : uint8_t {
-  qrsTime = 0, qrsDate = 1, qrsDateTime = 2, qrsPageNumber = 3, qrsReportTitle = 4,
-  qrsDetailCount = 5, qrsDetailNo = 6
+  qrsTime = 0,
+  qrsDate = 1,
+  qrsDateTime = 2,
+  qrsPageNumber = 3,
+  qrsReportTitle = 4,
+  qrsDetailCount = 5,
+  qrsDetailNo = 6
 };
 
 /// Page number, date and time, report title or record numbers, after a text prefix.
 class TQRSysData : public TQRCustomLabel {
   KIV_CLASS(TQRSysData, TQRCustomLabel)
-public:
+ public:
   explicit TQRSysData(TComponent* AOwner);
   TQRSysDataType GetData() const { return data_; }
-  void SetData(TQRSysDataType d) { data_ = d; Invalidate(); }
+  void SetData(TQRSysDataType d) {
+    data_ = d;
+    Invalidate();
+  }
   const String& GetPrefix() const { return prefix_; }
-  void SetPrefix(const String& t) { prefix_ = t; Invalidate(); }
+  void SetPrefix(const String& t) {
+    prefix_ = t;
+    Invalidate();
+  }
 
-protected:
+ protected:
   String PrintText() override;
   void Paint() override;
 
-private:
+ private:
   TQRSysDataType data_ = qrsTime;
   String prefix_;
 };

@@ -17,22 +17,37 @@ namespace {
 // The left edge of a text whose anchor is X under the alignment, for a given text width.
 Extended LeftOf(Extended x, TAlignment a, Extended width) {
   switch (a) {
-    case taRightJustify: return x - width;
-    case taCenter: return x - width / 2;
-    default: return x;
+    case taRightJustify:
+      return x - width;
+    case taCenter:
+      return x - width / 2;
+    default:
+      return x;
   }
 }
 
 void AppendHtmlEscaped(std::string& out, const String& text) {
   for (Char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': break;
-      case '\n': out += "<br>"; break;
-      default: AppendUtf8(out, c);
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\r':
+        break;
+      case '\n':
+        out += "<br>";
+        break;
+      default:
+        AppendUtf8(out, c);
     }
   }
 }
@@ -46,10 +61,12 @@ void TQRTextExportFilter::Start(Extended, Extended, const TFont&) {
   pages_ = 0;
 }
 
-void TQRTextExportFilter::NewPage() { lines_.clear(); }
+void TQRTextExportFilter::NewPage() {
+  lines_.clear();
+}
 
-void TQRTextExportFilter::TextOut(Extended X, Extended Y, const TFont&, TColor, TAlignment alignment,
-                                  const String& text) {
+void TQRTextExportFilter::TextOut(Extended X, Extended Y, const TFont&, TColor,
+                                  TAlignment alignment, const String& text) {
   // Several lines in one piece go one below the other.
   String piece;
   std::vector<String> parts;
@@ -77,14 +94,17 @@ void TQRTextExportFilter::TextOut(Extended X, Extended Y, const TFont&, TColor, 
 void TQRTextExportFilter::EndPage() {
   if (pages_++ > 0) out_ += '\f';
   for (String& line : lines_) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.back() == ' ')
+      line.pop_back();
     out_ += ToUtf8(line);
     out_ += "\r\n";
   }
   lines_.clear();
 }
 
-std::string TQRTextExportFilter::Finish() { return out_; }
+std::string TQRTextExportFilter::Finish() {
+  return out_;
+}
 
 // CSV rows.
 
@@ -125,7 +145,9 @@ void TQRCSVExportFilter::EndPage() {
   pieces_.clear();
 }
 
-std::string TQRCSVExportFilter::Finish() { return out_; }
+std::string TQRCSVExportFilter::Finish() {
+  return out_;
+}
 
 // HTML pages.
 
@@ -142,8 +164,9 @@ void TQRHTMLExportFilter::Start(Extended page_width, Extended page_height, const
 
 void TQRHTMLExportFilter::NewPage() {
   ++pages_;
-  out_ += "<div class=\"page\" id=\"page" + std::to_string(pages_) + "\" style=\"width:" +
-          std::to_string(width_ / 10) + "mm;height:" + std::to_string(height_ / 10) + "mm\">\n";
+  out_ += "<div class=\"page\" id=\"page" + std::to_string(pages_) +
+          "\" style=\"width:" + std::to_string(width_ / 10) +
+          "mm;height:" + std::to_string(height_ / 10) + "mm\">\n";
   page_open_ = true;
 }
 
@@ -160,8 +183,9 @@ void TQRHTMLExportFilter::TextOut(Extended X, Extended Y, const TFont& font, TCo
     default:
       style += "left:" + std::to_string(X / 10) + "mm;";
   }
-  style += "font-family:'" + ToUtf8(font.GetName()) + "';font-size:" +
-           std::to_string(std::abs(font.GetSize())) + "pt;color:" + ColorToHex(font.GetColor()) + ";";
+  style += "font-family:'" + ToUtf8(font.GetName()) +
+           "';font-size:" + std::to_string(std::abs(font.GetSize())) +
+           "pt;color:" + ColorToHex(font.GetColor()) + ";";
   if (font.GetStyle() & FontStyleBit(fsBold)) style += "font-weight:bold;";
   if (font.GetStyle() & FontStyleBit(fsItalic)) style += "font-style:italic;";
   out_ += "<span style=\"" + style + "\">";
@@ -175,6 +199,8 @@ void TQRHTMLExportFilter::EndPage() {
   page_open_ = false;
 }
 
-std::string TQRHTMLExportFilter::Finish() { return out_ + "</body>\n</html>\n"; }
+std::string TQRHTMLExportFilter::Finish() {
+  return out_ + "</body>\n</html>\n";
+}
 
 }  // namespace kiv

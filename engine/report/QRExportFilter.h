@@ -16,7 +16,7 @@ class TFont;
 /// Positions are native units on the page (tenths of a millimetre from its top-left corner).
 class TQRExportFilter : public TComponent {
   KIV_CLASS(TQRExportFilter, TComponent)
-public:
+ public:
   using TComponent::TComponent;
   /// A run begins; page size in native units.
   virtual void Start(Extended page_width, Extended page_height, const TFont& font) {}
@@ -32,7 +32,7 @@ public:
 /// Plain text on a character grid, pages separated by form feeds.
 class TQRTextExportFilter : public TQRExportFilter {
   KIV_CLASS(TQRTextExportFilter, TQRExportFilter)
-public:
+ public:
   using TQRExportFilter::TQRExportFilter;
   /// The grid: native units per column and per line.
   Extended ColumnWidth = 25.4;  // 10 characters per inch
@@ -44,7 +44,7 @@ public:
                const String& text) override;
   std::string Finish() override;
 
-private:
+ private:
   std::vector<String> lines_;
   std::string out_;
   int pages_ = 0;
@@ -53,7 +53,7 @@ private:
 /// One CSV row per text line of the page: the pieces at the same line top, left to right.
 class TQRCSVExportFilter : public TQRExportFilter {
   KIV_CLASS(TQRCSVExportFilter, TQRExportFilter)
-public:
+ public:
   using TQRExportFilter::TQRExportFilter;
   Char Separator = U',';
   void EndPage() override;
@@ -61,7 +61,7 @@ public:
                const String& text) override;
   std::string Finish() override;
 
-private:
+ private:
   struct Piece {
     Extended x, y;
     String text;
@@ -73,7 +73,7 @@ private:
 /// HTML with the text of each page positioned as printed.
 class TQRHTMLExportFilter : public TQRExportFilter {
   KIV_CLASS(TQRHTMLExportFilter, TQRExportFilter)
-public:
+ public:
   using TQRExportFilter::TQRExportFilter;
   void Start(Extended page_width, Extended page_height, const TFont& font) override;
   void NewPage() override;
@@ -82,7 +82,7 @@ public:
                const String& text) override;
   std::string Finish() override;
 
-private:
+ private:
   Extended width_ = 0, height_ = 0;
   std::string out_;
   bool page_open_ = false;

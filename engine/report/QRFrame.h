@@ -9,7 +9,7 @@ namespace kiv {
 
 class TQRFrame : public TPersistent {
   KIV_CLASS(TQRFrame, TPersistent)
-public:
+ public:
   TColor GetColor() const { return color_; }
   void SetColor(TColor c) { Set(color_, c); }
   bool GetDrawTop() const { return top_; }
@@ -31,7 +31,7 @@ public:
   void Assign(const TPersistent* Source) override;
   TNotifyEvent OnChange;
 
-private:
+ private:
   template <class V>
   void Set(V& field, V value) {
     if (field == value) return;

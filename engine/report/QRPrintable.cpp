@@ -21,17 +21,18 @@ const TCustomQuickRep* TQRPrintableSize::ReportForUnits() const {
   return owner_ != nullptr ? owner_->GetParentReport() : nullptr;
 }
 
-TPersistent* TQRPrintableSize::GetOwner() const { return owner_; }
+TPersistent* TQRPrintableSize::GetOwner() const {
+  return owner_;
+}
 
 void TQRPrintableSize::SetParentSizes() {
   if (owner_ == nullptr) return;
   const Extended f = PixelsPerNative(owner_->GetZoom());
   owner_->syncing_bounds_ = true;
   try {
-    owner_->TCustomControl::SetBounds(static_cast<int>(Round(native_[1] * f)),
-                                      static_cast<int>(Round(native_[2] * f)),
-                                      static_cast<int>(Round(native_[3] * f)),
-                                      static_cast<int>(Round(native_[0] * f)));
+    owner_->TCustomControl::SetBounds(
+        static_cast<int>(Round(native_[1] * f)), static_cast<int>(Round(native_[2] * f)),
+        static_cast<int>(Round(native_[3] * f)), static_cast<int>(Round(native_[0] * f)));
   } catch (...) {
     owner_->syncing_bounds_ = false;
     throw;
@@ -102,7 +103,9 @@ void TQRPrintable::Prepare() {
   print_finished_ = true;
 }
 
-void TQRPrintable::UnPrepare() { is_printing_ = false; }
+void TQRPrintable::UnPrepare() {
+  is_printing_ = false;
+}
 
 void TQRPrintable::Print(int, int) {
   print_finished_ = true;
@@ -133,7 +136,8 @@ void TQRPrintable::SetParent(TWinControl* AParent) {
 void TQRPrintable::Paint() {
   TCanvas* canvas = GetCanvas();
   if (canvas == nullptr) return;
-  if (!transparent_) report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), GetColor());
+  if (!transparent_)
+    report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), GetColor());
   PaintCorners();
 }
 

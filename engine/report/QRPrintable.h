@@ -15,12 +15,11 @@ class TCustomQuickRep;
 class TQRPrinter;
 class TQRPrintable;
 
-
 /// The design geometry of a printable in native units: 0 height, 1 left, 2 top, 3 width.
 /// The control's pixel bounds follow it at the design resolution and the control's zoom.
 class TQRPrintableSize : public TQRUnitBase {
   KIV_CLASS(TQRPrintableSize, TQRUnitBase)
-public:
+ public:
   /// Owner: the control whose bounds the values give; not owned.
   explicit TQRPrintableSize(TQRPrintable* owner);
   /// Applies the values and the zoom to the control's pixel bounds.
@@ -32,16 +31,16 @@ public:
   TPersistent* GetOwner() const override;
   TQRPrintable* Printable() const { return owner_; }
 
-protected:
+ protected:
   void ValuesChanged() override { SetParentSizes(); }
 
-private:
+ private:
   TQRPrintable* owner_;
 };
 
 class TQRPrintable : public TCustomControl {
   KIV_CLASS(TQRPrintable, TCustomControl)
-public:
+ public:
   explicit TQRPrintable(TComponent* AOwner);
   ~TQRPrintable() override;
 
@@ -88,14 +87,14 @@ public:
   void Loaded() override;
   void SetParent(TWinControl* AParent) override;
 
-protected:
+ protected:
   void Paint() override;
   void SetPrintFinished(bool v) { print_finished_ = v; }
   void NoteProgress() { ++progress_; }
   /// The printer canvas helpers for descendants: the frame around a device rectangle.
   void PrintFrameAround(int left, int top, int right, int bottom);
 
-private:
+ private:
   friend class TQRPrintableSize;
   friend class TCustomQuickRep;
   std::unique_ptr<TQRFrame> frame_;

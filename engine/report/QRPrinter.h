@@ -2,8 +2,8 @@
 // The report printer: the canvas of the page being printed and the mapping from native units
 // (tenths of a millimetre) on the page to device pixels.
 
-#include "engine/base/Rounding.h"
 #include "engine/base/Object.h"
+#include "engine/base/Rounding.h"
 
 namespace kiv {
 
@@ -11,7 +11,7 @@ class TCanvas;
 
 class TQRPrinter : public TObject {
   KIV_CLASS(TQRPrinter, TObject)
-public:
+ public:
   TQRPrinter(int dpi_x, int dpi_y);
 
   /// The canvas of the current page; nullptr between pages. Not owned.
@@ -33,7 +33,7 @@ public:
   int PageNumber() const { return page_number_; }
   void SetPageNumber(int n) { page_number_ = n; }
 
-private:
+ private:
   TCanvas* canvas_ = nullptr;
   int dpi_x_, dpi_y_;
   Extended x_factor_, y_factor_;

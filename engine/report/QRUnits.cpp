@@ -9,10 +9,14 @@ namespace kiv {
 
 KIV_IMPLEMENT_CLASS(TQRUnitBase, TPersistent)
 
-int DesignPixelsPerInch() { return 96; }
+int DesignPixelsPerInch() {
+  return 96;
+}
 
 namespace {
-Extended ReportZoom(const TCustomQuickRep* r) { return r != nullptr ? r->GetZoom() : 100; }
+Extended ReportZoom(const TCustomQuickRep* r) {
+  return r != nullptr ? r->GetZoom() : 100;
+}
 Extended ReportFontSize(const TCustomQuickRep* r) {
   if (r == nullptr) return 10;
   return std::abs(r->GetFont()->GetSize());
@@ -88,7 +92,8 @@ void TQRUnitBase::Assign(const TPersistent* Source) {
 
 void TQRUnitBase::DefineProperties(TFiler& Filer) {
   bool has_data = true;
-  if (auto* a = dynamic_cast<const TQRUnitBase*>(Filer.Ancestor())) has_data = a->native_ != native_;
+  if (auto* a = dynamic_cast<const TQRUnitBase*>(Filer.Ancestor()))
+    has_data = a->native_ != native_;
   Filer.DefineProperty(
       "Values",
       [this](TReader& r) {
@@ -104,7 +109,8 @@ void TQRUnitBase::DefineProperties(TFiler& Filer) {
       },
       [this](TWriter& w) {
         w.WriteListBegin();
-        for (Extended v : native_) w.WriteFloat(v);
+        for (Extended v : native_)
+          w.WriteFloat(v);
         w.WriteListEnd();
       },
       has_data);

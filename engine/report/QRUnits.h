@@ -21,14 +21,16 @@ int DesignPixelsPerInch();
 
 /// Converts between native units and a unit for a report (nullptr: zoom 100, font size 10).
 /// Pixels follow the report's zoom; characters its font size.
-Extended QRNativeToUnits(Extended value, TQRUnit unit, bool horizontal, const TCustomQuickRep* report);
-Extended QRUnitsToNative(Extended value, TQRUnit unit, bool horizontal, const TCustomQuickRep* report);
+Extended QRNativeToUnits(Extended value, TQRUnit unit, bool horizontal,
+                         const TCustomQuickRep* report);
+Extended QRUnitsToNative(Extended value, TQRUnit unit, bool horizontal,
+                         const TCustomQuickRep* report);
 
 /// A set of lengths kept in native units and read and written in the current unit.
 /// Written to form files as "Values", a list of native floats.
 class TQRUnitBase : public TPersistent {
   KIV_CLASS(TQRUnitBase, TPersistent)
-public:
+ public:
   explicit TQRUnitBase(int count) : native_(static_cast<size_t>(count), 0) {}
 
   TQRUnit GetUnits() const { return units_; }
@@ -52,12 +54,12 @@ public:
   /// Takes another size object's native values without telling the owner.
   void CopyNatives(const TQRUnitBase& other) { native_ = other.native_; }
 
-protected:
+ protected:
   /// Called after a value changed through SetValue/SetNative or a form file.
   virtual void ValuesChanged() {}
   std::vector<Extended> native_;
 
-private:
+ private:
   TQRUnit units_ = MM;
 };
 

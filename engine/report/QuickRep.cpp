@@ -17,7 +17,10 @@ KIV_IMPLEMENT_CLASS(TQuickRep, TCustomQuickRep)
 KIV_IMPLEMENT_CLASS(TQRPrinter, TObject)
 
 TQRPrinter::TQRPrinter(int dpi_x, int dpi_y)
-    : dpi_x_(dpi_x), dpi_y_(dpi_y), x_factor_(dpi_x / kNativePerInch), y_factor_(dpi_y / kNativePerInch) {}
+    : dpi_x_(dpi_x),
+      dpi_y_(dpi_y),
+      x_factor_(dpi_x / kNativePerInch),
+      y_factor_(dpi_y / kNativePerInch) {}
 
 namespace {
 struct PaperDims {
@@ -45,7 +48,9 @@ bool TQRPage::IsHorizontal(int index) const {
   return index == LeftMargin || index == Width || index == RightMargin || index == ColumnSpace;
 }
 
-TPersistent* TQRPage::GetOwner() const { return report_; }
+TPersistent* TQRPage::GetOwner() const {
+  return report_;
+}
 
 void TQRPage::SetPaperSize(TQRPaperSize p) {
   paper_ = p;
@@ -82,7 +87,8 @@ void TCustomQuickRep::SetUnits(TQRUnit u) {
   page_->SetUnits(u);
   std::vector<TQRPrintable*> all;
   CollectPrintables(*this, all);
-  for (TQRPrintable* p : all) p->GetSize()->SetUnits(u);
+  for (TQRPrintable* p : all)
+    p->GetSize()->SetUnits(u);
   for (int i = 0; i < ControlCount(); ++i) {
     if (auto* b = dynamic_cast<TQRCustomBand*>(Controls(i))) b->GetBandSize()->SetUnits(u);
   }
@@ -93,7 +99,8 @@ void TCustomQuickRep::SetZoom(int z) {
   zoom_ = z;
   std::vector<TQRPrintable*> all;
   CollectPrintables(*this, all);
-  for (TQRPrintable* p : all) p->SetZoom(z);
+  for (TQRPrintable* p : all)
+    p->SetZoom(z);
   for (int i = 0; i < ControlCount(); ++i) {
     if (auto* b = dynamic_cast<TQRCustomBand*>(Controls(i))) b->GetBandSize()->SetParentSizes();
   }
@@ -173,7 +180,8 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   int pages = 0;
   std::vector<TQRPrintable*> prepared;
   auto finish = [&] {
-    for (auto it = prepared.rbegin(); it != prepared.rend(); ++it) (*it)->UnPrepare();
+    for (auto it = prepared.rbegin(); it != prepared.rend(); ++it)
+      (*it)->UnPrepare();
     run_ = nullptr;
     export_filter_ = nullptr;
     printer_.reset();

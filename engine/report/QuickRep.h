@@ -27,8 +27,16 @@ enum TPrinterOrientation : uint8_t { poPortrait = 0, poLandscape = 1 };
 /// the printable area of a page relative to its top-left margin corner.
 class TQRPage : public TQRUnitBase {
   KIV_CLASS(TQRPage, TQRUnitBase)
-public:
-  enum Index { BottomMargin = 0, Length = 1, LeftMargin = 2, Width = 3, RightMargin = 4, TopMargin = 5, ColumnSpace = 6 };
+ public:
+  enum Index {
+    BottomMargin = 0,
+    Length = 1,
+    LeftMargin = 2,
+    Width = 3,
+    RightMargin = 4,
+    TopMargin = 5,
+    ColumnSpace = 6
+  };
   explicit TQRPage(TCustomQuickRep* report);
 
   Extended GetValue(int index) const override;
@@ -51,7 +59,7 @@ public:
   Extended WidthNative() const { return native_[Width]; }
   Extended Margin(Index i) const { return native_[i]; }
 
-private:
+ private:
   TCustomQuickRep* report_;
   TQRPaperSize paper_ = A4;
   TPrinterOrientation orientation_ = poPortrait;
@@ -61,7 +69,7 @@ private:
 
 /// Receives the pages of a run.
 class TQRPageSink {
-public:
+ public:
   virtual ~TQRPageSink() = default;
   /// A new page of the given size in device pixels; the canvas stays valid until EndPage.
   virtual TCanvas& BeginPage(int width_px, int height_px, int dpi_x, int dpi_y) = 0;
@@ -89,7 +97,7 @@ class TReportRun;
 
 class TCustomQuickRep : public TCustomControl {
   KIV_CLASS(TCustomQuickRep, TCustomControl)
-public:
+ public:
   explicit TCustomQuickRep(TComponent* AOwner);
   ~TCustomQuickRep() override;
 
@@ -147,10 +155,10 @@ public:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
 
-protected:
+ protected:
   void Paint() override;
 
-private:
+ private:
   friend class TReportRun;
   friend class TQRCustomBand;
   std::unique_ptr<TQRPage> page_;
@@ -176,7 +184,7 @@ private:
 
 class TQuickRep : public TCustomQuickRep {
   KIV_CLASS(TQuickRep, TCustomQuickRep)
-public:
+ public:
   using TCustomQuickRep::TCustomQuickRep;
 };
 

@@ -10,10 +10,10 @@
 namespace kiv {
 
 namespace {
-const TEnumInfo kBandTypes{"TQRBandType",
-                           {"rbTitle", "rbPageHeader", "rbDetail", "rbPageFooter", "rbSummary",
-                            "rbGroupHeader", "rbGroupFooter", "rbSubDetail", "rbColumnHeader",
-                            "rbOverlay", "rbChild"}};
+const TEnumInfo kBandTypes{
+    "TQRBandType",
+    {"rbTitle", "rbPageHeader", "rbDetail", "rbPageFooter", "rbSummary", "rbGroupHeader",
+     "rbGroupFooter", "rbSubDetail", "rbColumnHeader", "rbOverlay", "rbChild"}};
 const TEnumInfo kAlignments{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
 const TEnumInfo kUnits{"TQRUnit", {"MM", "Inches", "Pixels", "Characters", "Native"}};
 const TEnumInfo kPapers{"TQRPaperSize", {"Default", "Letter", "Legal", "A4", "A5", "Custom"}};
@@ -33,8 +33,12 @@ void PublishFrameAndSize(TClassBuilder<T>& b) {
 
 }  // namespace
 
-const TEnumInfo& BandTypeInfo() { return kBandTypes; }
-const TEnumInfo& QRUnitInfo() { return kUnits; }
+const TEnumInfo& BandTypeInfo() {
+  return kBandTypes;
+}
+const TEnumInfo& QRUnitInfo() {
+  return kUnits;
+}
 
 void RegisterReportClasses(TClassRegistry& r) {
   r.Register<TQRFrame>()
@@ -60,7 +64,8 @@ void RegisterReportClasses(TClassRegistry& r) {
 
   r.Register<TQRCustomLabel>();
   r.Register<TQRLabel>()
-      .Enum("Alignment", &TQRLabel::GetAlignment, &TQRLabel::SetAlignment, kAlignments, taLeftJustify)
+      .Enum("Alignment", &TQRLabel::GetAlignment, &TQRLabel::SetAlignment, kAlignments,
+            taLeftJustify)
       .Bool("AlignToBand", &TQRLabel::GetAlignToBand, &TQRLabel::SetAlignToBand, false)
       .Bool("AutoSize", &TQRLabel::GetAutoSize, &TQRLabel::SetAutoSize, true)
       .Bool("AutoStretch", &TQRLabel::GetAutoStretch, &TQRLabel::SetAutoStretch, false)
@@ -78,7 +83,8 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Bool("Transparent", &TQRMemo::GetTransparent, &TQRMemo::SetTransparent, false)
       .Bool("WordWrap", &TQRMemo::GetWordWrap, &TQRMemo::SetWordWrap, true);
   r.Register<TQRDBText>()
-      .Enum("Alignment", &TQRDBText::GetAlignment, &TQRDBText::SetAlignment, kAlignments, taLeftJustify)
+      .Enum("Alignment", &TQRDBText::GetAlignment, &TQRDBText::SetAlignment, kAlignments,
+            taLeftJustify)
       .Bool("AlignToBand", &TQRDBText::GetAlignToBand, &TQRDBText::SetAlignToBand, false)
       .Bool("AutoSize", &TQRDBText::GetAutoSize, &TQRDBText::SetAutoSize, true)
       .Bool("AutoStretch", &TQRDBText::GetAutoStretch, &TQRDBText::SetAutoStretch, false)
@@ -93,7 +99,8 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Object<TPen>("Pen", &TQRShape::GetPen)
       .Enum("Shape", &TQRShape::GetShape, &TQRShape::SetShape, kShapes, qrsRectangle);
   r.Register<TQRSysData>()
-      .Enum("Alignment", &TQRSysData::GetAlignment, &TQRSysData::SetAlignment, kAlignments, taLeftJustify)
+      .Enum("Alignment", &TQRSysData::GetAlignment, &TQRSysData::SetAlignment, kAlignments,
+            taLeftJustify)
       .Bool("AlignToBand", &TQRSysData::GetAlignToBand, &TQRSysData::SetAlignToBand, false)
       .Bool("AutoSize", &TQRSysData::GetAutoSize, &TQRSysData::SetAutoSize, true)
       .Int("Color", &TQRSysData::GetColor, &TQRSysData::SetColor, clWhite, &ColorIdents())
@@ -102,26 +109,33 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Bool("Transparent", &TQRSysData::GetTransparent, &TQRSysData::SetTransparent, false);
 
   r.Register<TQRCustomBand>()
-      .Bool("AlignToBottom", &TQRCustomBand::GetAlignToBottom, &TQRCustomBand::SetAlignToBottom, false)
-      .Enum("BandType", &TQRCustomBand::GetBandType, &TQRCustomBand::SetBandType, kBandTypes, rbTitle)
+      .Bool("AlignToBottom", &TQRCustomBand::GetAlignToBottom, &TQRCustomBand::SetAlignToBottom,
+            false)
+      .Enum("BandType", &TQRCustomBand::GetBandType, &TQRCustomBand::SetBandType, kBandTypes,
+            rbTitle)
       .Int("Color", &TQRCustomBand::GetColor, &TQRCustomBand::SetColor, clWhite, &ColorIdents())
       .Bool("ForceNewPage", &TQRCustomBand::GetForceNewPage, &TQRCustomBand::SetForceNewPage, false)
       .Object<TQRFrame>("Frame", &TQRCustomBand::GetFrame)
       .Bool("HasChild", &TQRCustomBand::GetHasChild, &TQRCustomBand::SetHasChild, false)
       .Object<TQRBandSize>("Size", &TQRCustomBand::GetBandSize)
-      .Bool("TransparentBand", &TQRCustomBand::GetTransparentBand, &TQRCustomBand::SetTransparentBand, false)
+      .Bool("TransparentBand", &TQRCustomBand::GetTransparentBand,
+            &TQRCustomBand::SetTransparentBand, false)
       .Event<void(TObject*, bool&)>("BeforePrint", &TQRCustomBand::BeforePrint)
       .Event<void(TObject*, bool)>("AfterPrint", &TQRCustomBand::AfterPrint);
   r.Register<TQRBand>();
   r.Register<TQRChildBand>()
       .Enum("BandType", &TQRChildBand::GetBandType, &TQRChildBand::SetBandType, kBandTypes, rbChild)
-      .Component<TQRCustomBand>("ParentBand", &TQRChildBand::GetParentBand, &TQRChildBand::SetParentBand);
+      .Component<TQRCustomBand>("ParentBand", &TQRChildBand::GetParentBand,
+                                &TQRChildBand::SetParentBand);
   r.Register<TQRSubDetail>()
-      .Enum("BandType", &TQRSubDetail::GetBandType, &TQRSubDetail::SetBandType, kBandTypes, rbSubDetail)
+      .Enum("BandType", &TQRSubDetail::GetBandType, &TQRSubDetail::SetBandType, kBandTypes,
+            rbSubDetail)
       .Component<TDataSet>("DataSet", &TQRSubDetail::GetDataSet, &TQRSubDetail::SetDataSet)
       .Component<TComponent>("Master", &TQRSubDetail::GetMaster, &TQRSubDetail::SetMaster)
-      .Component<TQRCustomBand>("HeaderBand", &TQRSubDetail::GetHeaderBand, &TQRSubDetail::SetHeaderBand)
-      .Component<TQRCustomBand>("FooterBand", &TQRSubDetail::GetFooterBand, &TQRSubDetail::SetFooterBand)
+      .Component<TQRCustomBand>("HeaderBand", &TQRSubDetail::GetHeaderBand,
+                                &TQRSubDetail::SetHeaderBand)
+      .Component<TQRCustomBand>("FooterBand", &TQRSubDetail::GetFooterBand,
+                                &TQRSubDetail::SetFooterBand)
       .Bool("PrintIfEmpty", &TQRSubDetail::GetPrintIfEmpty, &TQRSubDetail::SetPrintIfEmpty, true);
   r.Register<TQRGroup>()
       .Enum("BandType", &TQRGroup::GetBandType, &TQRGroup::SetBandType, kBandTypes, rbGroupHeader)
@@ -139,7 +153,8 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Object<TQRPage>("Page", &TCustomQuickRep::GetPage)
       .Bool("PrintBackground", &TCustomQuickRep::GetPrintBackground,
             &TCustomQuickRep::SetPrintBackground, true)
-      .Bool("PrintIfEmpty", &TCustomQuickRep::GetPrintIfEmpty, &TCustomQuickRep::SetPrintIfEmpty, true)
+      .Bool("PrintIfEmpty", &TCustomQuickRep::GetPrintIfEmpty, &TCustomQuickRep::SetPrintIfEmpty,
+            true)
       .Str("ReportTitle", &TCustomQuickRep::GetReportTitle, &TCustomQuickRep::SetReportTitle)
       .Enum("Units", &TCustomQuickRep::GetUnits, &TCustomQuickRep::SetUnits, kUnits, MM)
       .Int("Zoom", &TCustomQuickRep::GetZoom, &TCustomQuickRep::SetZoom, 100)

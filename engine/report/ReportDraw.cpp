@@ -12,7 +12,7 @@ namespace {
 
 // Keeps a canvas's pen and brush around drawing that changes them.
 class TToolsSaver {
-public:
+ public:
   explicit TToolsSaver(TCanvas& c) : canvas_(c) {
     pen_.Assign(&c.Pen());
     brush_.Assign(&c.Brush());
@@ -22,7 +22,7 @@ public:
     canvas_.Brush().Assign(&brush_);
   }
 
-private:
+ private:
   TCanvas& canvas_;
   TPen pen_;
   TBrush brush_;
@@ -140,6 +140,8 @@ TClip::TClip(TCanvas& canvas, const TRect& rect) : canvas_(canvas) {
   canvas.IntersectClipRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
 }
 
-TClip::~TClip() { canvas_.RestoreDC(saved_); }
+TClip::~TClip() {
+  canvas_.RestoreDC(saved_);
+}
 
 }  // namespace kiv::report_draw

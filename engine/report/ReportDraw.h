@@ -27,13 +27,13 @@ void BandCaption(TCanvas& canvas, const TQRCustomBand& band);
 
 /// Intersects the clip with a rectangle for its lifetime.
 class TClip {
-public:
+ public:
   TClip(TCanvas& canvas, const TRect& rect);
   ~TClip();
   TClip(const TClip&) = delete;
   TClip& operator=(const TClip&) = delete;
 
-private:
+ private:
   TCanvas& canvas_;
   int saved_;
 };

@@ -13,7 +13,8 @@ bool LooksLikeReport(const form::TFormObject& node) {
     if (p.Name.rfind("Page.", 0) == 0 || p.Name == "ReportTitle") return true;
   }
   for (const auto& c : node.Children) {
-    if (c.ClassName.rfind("TQR", 0) == 0 && c.ClassName.find("Band") != std::string::npos) return true;
+    if (c.ClassName.rfind("TQR", 0) == 0 && c.ClassName.find("Band") != std::string::npos)
+      return true;
     if (c.ClassName == "TQRSubDetail" || c.ClassName == "TQRGroup") return true;
   }
   return false;
@@ -42,7 +43,8 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
   lo.OnCreated = [base](TComponent& c) {
     if (auto* ds = dynamic_cast<TDataSet*>(&c)) ds->SetBaseDir(base);
   };
-  lo.ResolveClass = [&classes](const form::TFormObject& node, bool is_root) -> const TRegisteredClass* {
+  lo.ResolveClass = [&classes](const form::TFormObject& node,
+                               bool is_root) -> const TRegisteredClass* {
     if (!is_root) return nullptr;
     return classes.Find(LooksLikeReport(node) ? "TQuickRep" : "TForm");
   };

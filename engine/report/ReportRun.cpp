@@ -34,8 +34,7 @@ void CollectPrintables(TWinControl& parent, std::vector<TQRPrintable*>& out) {
   }
 }
 
-TReportRun::TReportRun(TCustomQuickRep& report, TQRPageSink& sink,
-                       const TReportRunOptions& options)
+TReportRun::TReportRun(TCustomQuickRep& report, TQRPageSink& sink, const TReportRunOptions& options)
     : report_(report), sink_(sink), options_(options) {
   max_pages_ = options.MaxPages > 0 ? options.MaxPages : report.GetMaxPages();
 }
@@ -59,14 +58,29 @@ void TReportRun::Classify() {
       continue;
     }
     switch (band->GetBandType()) {
-      case rbTitle: if (!title_) title_ = band; break;
-      case rbPageHeader: if (!page_header_) page_header_ = band; break;
-      case rbPageFooter: if (!page_footer_) page_footer_ = band; break;
-      case rbColumnHeader: if (!column_header_) column_header_ = band; break;
-      case rbSummary: if (!summary_) summary_ = band; break;
-      case rbDetail: details_.push_back(band); break;
-      case rbOverlay: overlays_.push_back(band); break;
-      default: break;  // group headers and footers print through their sub-detail or group
+      case rbTitle:
+        if (!title_) title_ = band;
+        break;
+      case rbPageHeader:
+        if (!page_header_) page_header_ = band;
+        break;
+      case rbPageFooter:
+        if (!page_footer_) page_footer_ = band;
+        break;
+      case rbColumnHeader:
+        if (!column_header_) column_header_ = band;
+        break;
+      case rbSummary:
+        if (!summary_) summary_ = band;
+        break;
+      case rbDetail:
+        details_.push_back(band);
+        break;
+      case rbOverlay:
+        overlays_.push_back(band);
+        break;
+      default:
+        break;  // group headers and footers print through their sub-detail or group
     }
   }
 }
@@ -93,9 +107,9 @@ void TReportRun::BandExpanded(TQRCustomBand& band, Extended from, Extended to) {
   if (c == clWhite) return;  // the page is white already
   const int left = printer->XPos(report_.current_x_);
   const int right = printer->XPos(report_.current_x_ + band.GetBandSize()->GetNative(1));
-  report_draw::FillRect(*printer->Canvas(),
-                        Rect(left, printer->YPos(band_top_ + from), right, printer->YPos(band_top_ + to)),
-                        c);
+  report_draw::FillRect(
+      *printer->Canvas(),
+      Rect(left, printer->YPos(band_top_ + from), right, printer->YPos(band_top_ + to)), c);
 }
 
 void TReportRun::Progress() {
@@ -112,7 +126,8 @@ void TReportRun::NewPage() {
   TQRPrinter& printer = *report_.printer_;
   page_width_px_ = printer.XSize(page.WidthNative());
   page_height_px_ = printer.YSize(page.LengthNative());
-  TCanvas& canvas = sink_.BeginPage(page_width_px_, page_height_px_, printer.DpiX(), printer.DpiY());
+  TCanvas& canvas =
+      sink_.BeginPage(page_width_px_, page_height_px_, printer.DpiX(), printer.DpiY());
   printer.SetCanvas(&canvas);
   printer.SetPageNumber(pages_);
   page_open_ = true;
@@ -121,7 +136,8 @@ void TReportRun::NewPage() {
   report_.current_x_ = static_cast<int>(Round(page.Margin(TQRPage::LeftMargin)));
   report_.current_y_ = static_cast<int>(Round(page.Margin(TQRPage::TopMargin)));
   page_bottom_ = page.LengthNative() - page.Margin(TQRPage::BottomMargin);
-  footer_height_ = page_footer_ != nullptr && page_footer_->GetEnabled() ? BandHeight(*page_footer_) : 0;
+  footer_height_ =
+      page_footer_ != nullptr && page_footer_->GetEnabled() ? BandHeight(*page_footer_) : 0;
   content_top_ = report_.current_y_;
 
   in_page_frame_ = true;
@@ -169,9 +185,9 @@ void TReportRun::PrintPortion(TQRCustomBand& band, Extended top, bool continued)
   // Background first, at the height the band starts with; growth fills as it comes.
   if (report_.GetPrintBackground() && !band.GetTransparentBand() &&
       ColorToRGB(band.GetColor()) != clWhite && BandHeight(band) > 0) {
-    report_draw::FillRect(canvas,
-                          Rect(left_px, printer.YPos(top), right_px, printer.YPos(top + BandHeight(band))),
-                          ColorToRGB(band.GetColor()));
+    report_draw::FillRect(
+        canvas, Rect(left_px, printer.YPos(top), right_px, printer.YPos(top + BandHeight(band))),
+        ColorToRGB(band.GetColor()));
   }
   // A band that does not fit an empty page is cut at the page bottom.
   report_draw::TClip clip(canvas, Rect(0, 0, page_width_px_, printer.YPos(page_bottom_)));
@@ -185,7 +201,8 @@ void TReportRun::PrintPortion(TQRCustomBand& band, Extended top, bool continued)
   const Extended height = BandHeight(band) + band.GetExpanded();
   if (band.GetFrame()->AnyFrame() && height > 0) {
     report_draw::Frame(canvas, *band.GetFrame(),
-                       Rect(left_px, printer.YPos(top), right_px, printer.YPos(top + height)), printer);
+                       Rect(left_px, printer.YPos(top), right_px, printer.YPos(top + height)),
+                       printer);
   }
   printing_band_ = nullptr;
 }
@@ -213,8 +230,10 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
           // Printed at the bottom of the room left.
           if (report_.current_y_ + design_height > limit && !PageIsEmpty()) NewPage();
           limit = page_bottom_ - footer_height_;
-          report_.current_y_ = std::max<int>(report_.current_y_, static_cast<int>(Round(limit - design_height)));
-        } else if (!continued && report_.current_y_ + design_height > limit + 1e-9L && !PageIsEmpty()) {
+          report_.current_y_ =
+              std::max<int>(report_.current_y_, static_cast<int>(Round(limit - design_height)));
+        } else if (!continued && report_.current_y_ + design_height > limit + 1e-9L &&
+                   !PageIsEmpty()) {
           NewPage();
         }
         band_limit_ = page_bottom_ - footer_height_;
@@ -299,7 +318,8 @@ void TReportRun::PrintMasterRecords() {
     for (TQRCustomBand* d : details_) {
       int times = 1;
       if (auto* loop = dynamic_cast<TQRLoopBand*>(d)) times = loop->GetPrintCount();
-      for (int i = 0; i < times; ++i) PrintBand(d);
+      for (int i = 0; i < times; ++i)
+        PrintBand(d);
     }
     PrintSubDetails(&report_);
     Progress();
@@ -328,10 +348,12 @@ int TReportRun::Run() {
     empty = ds->Eof();
   }
   NewPage();
-  for (TQRGroup* g : groups_) PrintBand(g);
+  for (TQRGroup* g : groups_)
+    PrintBand(g);
   if (!empty || report_.GetPrintIfEmpty()) {
     PrintMasterRecords();
-    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) PrintBand((*it)->GetFooterBand());
+    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
+      PrintBand((*it)->GetFooterBand());
     PrintBand(summary_);
   }
   EndPage(true);

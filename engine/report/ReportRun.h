@@ -11,7 +11,7 @@ namespace kiv {
 class TQRSubDetail;
 
 class TReportRun {
-public:
+ public:
   TReportRun(TCustomQuickRep& report, TQRPageSink& sink, const TReportRunOptions& options);
   TReportRun(const TReportRun&) = delete;
   TReportRun& operator=(const TReportRun&) = delete;
@@ -26,7 +26,7 @@ public:
   /// Fills the strip a band just grew into, so that its colour reaches its new bottom.
   void BandExpanded(TQRCustomBand& band, Extended from, Extended to);
 
-private:
+ private:
   enum class Flow { Normal, Fixed };
   void Classify();
   void NewPage();
@@ -44,9 +44,9 @@ private:
   TReportRunOptions options_;
   int max_pages_;
   int page_width_px_ = 0, page_height_px_ = 0;
-  Extended page_bottom_ = 0;     // native: bottom of the printable area
-  Extended footer_height_ = 0;   // reserved for the page footer
-  Extended content_top_ = 0;     // native: where bands start after the page's headers
+  Extended page_bottom_ = 0;    // native: bottom of the printable area
+  Extended footer_height_ = 0;  // reserved for the page footer
+  Extended content_top_ = 0;    // native: where bands start after the page's headers
   int pages_ = 0;
   bool page_open_ = false;
   bool in_page_frame_ = false;  // printing headers or footers: no page break from them
@@ -61,11 +61,11 @@ private:
   TQRCustomBand* page_footer_ = nullptr;
   TQRCustomBand* column_header_ = nullptr;
   TQRCustomBand* summary_ = nullptr;
-  std::vector<TQRCustomBand*> details_;   // rbDetail bands and loop bands, in child order
+  std::vector<TQRCustomBand*> details_;  // rbDetail bands and loop bands, in child order
   std::vector<TQRCustomBand*> overlays_;
   std::vector<TQRGroup*> groups_;
   std::vector<TQRSubDetail*> sub_details_;
-  std::vector<TQRCustomBand*> bands_;     // every band, for Prepare/UnPrepare
+  std::vector<TQRCustomBand*> bands_;  // every band, for Prepare/UnPrepare
 };
 
 }  // namespace kiv

@@ -8,7 +8,7 @@ namespace kiv {
 /// A tree that a form-file syntax cannot hold (a name that is not an identifier, a value the
 /// format has no notation for).
 class EWriteError : public EFilerError {
-public:
+ public:
   using EFilerError::EFilerError;
 };
 

@@ -70,8 +70,8 @@ enum class TObjectKind { Object, Inherited, Inline };
 
 struct TFormObject {
   TObjectKind Kind = TObjectKind::Object;
-  std::string Name;       // may be empty
-  std::string ClassName;  // e.g. TQRLabel
+  std::string Name;             // may be empty
+  std::string ClassName;        // e.g. TQRLabel
   std::optional<int> ChildPos;  // `[n]` after the class name
   std::vector<TFormProperty> Properties;
   std::vector<TFormObject> Children;

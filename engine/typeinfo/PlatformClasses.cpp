@@ -26,12 +26,12 @@ struct CharsetName {
   const char* name;
 };
 constexpr CharsetName kCharsets[] = {
-    {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},
-    {77, "MAC_CHARSET"},       {128, "SHIFTJIS_CHARSET"},  {129, "HANGEUL_CHARSET"},
-    {130, "JOHAB_CHARSET"},    {134, "GB2312_CHARSET"},    {136, "CHINESEBIG5_CHARSET"},
-    {161, "GREEK_CHARSET"},    {162, "TURKISH_CHARSET"},   {163, "VIETNAMESE_CHARSET"},
-    {177, "HEBREW_CHARSET"},   {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},
-    {204, "RUSSIAN_CHARSET"},  {222, "THAI_CHARSET"},      {238, "EASTEUROPE_CHARSET"},
+    {0, "ANSI_CHARSET"},      {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},      {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},   {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},   {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"},
     {255, "OEM_CHARSET"}};
 
 bool CharsetToIdent(int64_t v, std::string& ident) {
@@ -56,9 +56,9 @@ bool IdentToCharset(std::string_view ident, int64_t& v) {
 const TIdentMap kColorIdents{&ColorToIdentMap, &IdentToColorMap};
 const TIdentMap kCharsetIdents{&CharsetToIdent, &IdentToCharset};
 const TEnumInfo kFontStyles{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
-const TEnumInfo kPenStyles{"TPenStyle",
-                           {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
-                            "psInsideFrame"}};
+const TEnumInfo kPenStyles{
+    "TPenStyle",
+    {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}};
 const TEnumInfo kPenModes{"TPenMode",
                           {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
                            "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen",
@@ -66,25 +66,42 @@ const TEnumInfo kPenModes{"TPenMode",
 const TEnumInfo kBrushStyles{"TBrushStyle",
                              {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
                               "bsBDiagonal", "bsCross", "bsDiagCross"}};
-const TEnumInfo kBiDiModes{"TBiDiMode",
-                           {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
-                            "bdRightToLeftReadingOnly"}};
-const TEnumInfo kAligns{"TAlign",
-                        {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient",
-                         "alCustom"}};
+const TEnumInfo kBiDiModes{
+    "TBiDiMode",
+    {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"}};
+const TEnumInfo kAligns{
+    "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
 const TEnumInfo kPitches{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
 
 }  // namespace
 
-const TIdentMap& ColorIdents() { return kColorIdents; }
-const TIdentMap& CharsetIdents() { return kCharsetIdents; }
-const TEnumInfo& FontStyleInfo() { return kFontStyles; }
-const TEnumInfo& PenStyleInfo() { return kPenStyles; }
-const TEnumInfo& PenModeInfo() { return kPenModes; }
-const TEnumInfo& BrushStyleInfo() { return kBrushStyles; }
-const TEnumInfo& BiDiModeInfo() { return kBiDiModes; }
-const TEnumInfo& AlignInfo() { return kAligns; }
-const TEnumInfo& FontPitchInfo() { return kPitches; }
+const TIdentMap& ColorIdents() {
+  return kColorIdents;
+}
+const TIdentMap& CharsetIdents() {
+  return kCharsetIdents;
+}
+const TEnumInfo& FontStyleInfo() {
+  return kFontStyles;
+}
+const TEnumInfo& PenStyleInfo() {
+  return kPenStyles;
+}
+const TEnumInfo& PenModeInfo() {
+  return kPenModes;
+}
+const TEnumInfo& BrushStyleInfo() {
+  return kBrushStyles;
+}
+const TEnumInfo& BiDiModeInfo() {
+  return kBiDiModes;
+}
+const TEnumInfo& AlignInfo() {
+  return kAligns;
+}
+const TEnumInfo& FontPitchInfo() {
+  return kPitches;
+}
 
 void RegisterPlatformClasses(TClassRegistry& r) {
   r.Register<TPersistent>();

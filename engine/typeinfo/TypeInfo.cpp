@@ -75,7 +75,8 @@ const TRegisteredClass* TClassRegistry::Find(const TClassInfo& info) const {
 
 std::vector<const TPropInfo*> TClassRegistry::Properties(const TClassInfo& info) const {
   std::vector<const TClassInfo*> chain;
-  for (const TClassInfo* c = &info; c != nullptr; c = c->Parent()) chain.push_back(c);
+  for (const TClassInfo* c = &info; c != nullptr; c = c->Parent())
+    chain.push_back(c);
   std::vector<const TPropInfo*> out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TRegisteredClass* rc = Find(**it);
@@ -109,7 +110,8 @@ const TPropInfo* TClassRegistry::FindProperty(const TClassInfo& info, std::strin
 std::vector<const TRegisteredClass*> TClassRegistry::Classes() const {
   std::vector<const TRegisteredClass*> out;
   out.reserve(classes_.size());
-  for (const auto& c : classes_) out.push_back(c.get());
+  for (const auto& c : classes_)
+    out.push_back(c.get());
   return out;
 }
 

@@ -57,14 +57,14 @@ struct TIdentMap {
 /// Named event handlers that an application offers before loading a form. Each handler is a
 /// std::function of the event's exact type, held in a std::any.
 class THandlerRegistry {
-public:
+ public:
   template <class F>
   void Add(const std::string& name, F handler) {
     handlers_[name] = std::any(std::move(handler));
   }
   const std::any* Find(const std::string& name) const;
 
-private:
+ private:
   std::map<std::string, std::any> handlers_;
 };
 
@@ -82,7 +82,7 @@ struct TPropInfo {
   std::function<void(TObject&, Extended)> SetFloat;
   std::function<String(TObject&)> GetStr;
   std::function<void(TObject&, const String&)> SetStr;
-  std::function<TObject*(TObject&)> GetObj;  // Class (the sub-object), Component
+  std::function<TObject*(TObject&)> GetObj;        // Class (the sub-object), Component
   std::function<void(TObject&, TObject*)> SetObj;  // Component; Class assigns a copy
   std::function<std::vector<uint8_t>(TObject&)> GetBin;
   std::function<void(TObject&, const std::vector<uint8_t>&)> SetBin;
@@ -115,7 +115,7 @@ class TClassRegistry;
 /// Fills in one class's published properties, in declaration order.
 template <class T>
 class TClassBuilder {
-public:
+ public:
   TClassBuilder(TClassRegistry& registry, TRegisteredClass& cls) : registry_(registry), cls_(cls) {}
 
   template <class G, class S>
@@ -238,7 +238,7 @@ public:
     return *this;
   }
 
-private:
+ private:
   static T& Self(TObject& o) { return static_cast<T&>(o); }
   template <class S>
   static void SetInt(S set, T& self, int64_t v) {
@@ -263,7 +263,7 @@ private:
 
 /// All registered classes. Built at start-up, then frozen: lookups never change it.
 class TClassRegistry {
-public:
+ public:
   TClassRegistry() = default;
   TClassRegistry(const TClassRegistry&) = delete;
   TClassRegistry& operator=(const TClassRegistry&) = delete;
@@ -291,7 +291,7 @@ public:
   void Freeze() { frozen_ = true; }
   bool Frozen() const { return frozen_; }
 
-private:
+ private:
   TRegisteredClass& Entry(const TClassInfo& info);
 
   std::vector<std::unique_ptr<TRegisteredClass>> classes_;

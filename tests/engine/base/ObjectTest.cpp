@@ -10,7 +10,7 @@ constexpr uint32_t kPong = 0x9002;
 
 class TAnimal : public TObject {
   KIV_CLASS(TAnimal, TObject)
-public:
+ public:
   std::string log;
   void Ping(TMessage& m) {
     log += "animal;";
@@ -25,7 +25,7 @@ KIV_IMPLEMENT_CLASS(TAnimal, TObject, KIV_MESSAGE(TAnimal, kPing, Ping))
 
 class TDog : public TAnimal {
   KIV_CLASS(TDog, TAnimal)
-public:
+ public:
   void Ping(TMessage& m) {
     log += "dog;";
     DispatchInherited(StaticClass(), m);

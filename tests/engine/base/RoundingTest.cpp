@@ -5,17 +5,20 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/base/Exception.h"
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "engine/base/Exception.h"
 
 namespace kiv {
 
 TEST(Rounding, HalvesGoToEven) {
   const std::pair<Extended, int64_t> cases[] = {
-      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2},
-      {2.4999L, 2}, {2.5001L, 3}, {-2.5001L, -3}, {-9223372036854775808.0L, INT64_MIN}};
+      {0.5L, 0},      {1.5L, 2},
+      {2.5L, 2},      {-0.5L, 0},
+      {-1.5L, -2},    {-2.5L, -2},
+      {2.4999L, 2},   {2.5001L, 3},
+      {-2.5001L, -3}, {-9223372036854775808.0L, INT64_MIN}};
   for (auto [v, r] : cases) {
     SCOPED_TRACE(static_cast<double>(v));
     EXPECT_EQ(Round(v), r);

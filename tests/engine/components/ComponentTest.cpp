@@ -11,7 +11,7 @@ namespace {
 // Records every notice it hears, and may free a sibling while hearing one.
 class TProbe : public TComponent {
   KIV_CLASS(TProbe, TComponent)
-public:
+ public:
   explicit TProbe(TComponent* owner, std::vector<std::string>* log = nullptr)
       : TComponent(owner), log_(log) {}
   TComponent* watched = nullptr;
@@ -29,7 +29,7 @@ public:
     }
   }
 
-private:
+ private:
   std::vector<std::string>* log_;
 };
 KIV_IMPLEMENT_CLASS(TProbe, TComponent)

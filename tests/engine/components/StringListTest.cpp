@@ -19,12 +19,25 @@ String Unescape(const std::string& s) {
     }
     char c = s[++i];
     switch (c) {
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
-      case 'x': out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)); i += 2; break;
-      default: out += '\\'; out += c;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case 'x':
+        out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+        break;
+      default:
+        out += '\\';
+        out += c;
     }
   }
   return FromUtf8(out);
@@ -41,7 +54,8 @@ std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
     size_t start = 0;
     while (true) {
       size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      fields.push_back(
+          line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
       if (tab == std::string::npos) break;
       start = tab + 1;
     }
@@ -80,7 +94,8 @@ TEST(StringList, AddedLinesReadBackAsTheOracleSays) {
       size_t start = 0;
       for (int i = 0; i < added; ++i) {
         size_t bar = row[1].find('|', start);
-        list.Add(Unescape(row[1].substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+        list.Add(Unescape(
+            row[1].substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
         start = bar == std::string::npos ? row[1].size() : bar + 1;
       }
     }
@@ -130,7 +145,8 @@ TEST(StringList, IndexErrorsAndLookups) {
 TEST(StringList, SortedListsKeepOrderAndRefuseInsert) {
   TStringList list;
   list.SetSorted(true);
-  for (const char32_t* s : {U"pear", U"apple", U"fig", U"apple"}) list.Add(s);
+  for (const char32_t* s : {U"pear", U"apple", U"fig", U"apple"})
+    list.Add(s);
   EXPECT_EQ(list.GetText(), U"apple\r\nfig\r\npear\r\n");  // duplicates ignored
   EXPECT_THROW(list.Insert(0, U"x"), EListError);
   list.SetDuplicates(dupError);

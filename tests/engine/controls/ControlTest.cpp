@@ -16,7 +16,7 @@ struct ControlChange {
 
 class TPanelProbe : public TWinControl {
   KIV_CLASS(TPanelProbe, TWinControl)
-public:
+ public:
   explicit TPanelProbe(TComponent* owner) : TWinControl(owner) {
     SetControlStyle(GetControlStyle() | csAcceptsControls);
   }
@@ -44,7 +44,7 @@ KIV_IMPLEMENT_CLASS(TPanelProbe, TWinControl,
 // A control that keeps its window text elsewhere, as text controls do.
 class TLinesProbe : public TWinControl {
   KIV_CLASS(TLinesProbe, TWinControl)
-public:
+ public:
   using TWinControl::TWinControl;
   String lines;
   void WMSetText(TMessage& m) { lines = U"[" + *reinterpret_cast<const String*>(m.LParam) + U"]"; }
@@ -54,14 +54,14 @@ public:
     m.Result = static_cast<intptr_t>(lines.size());
   }
 };
-KIV_IMPLEMENT_CLASS(TLinesProbe, TWinControl,
-                    KIV_MESSAGE(TLinesProbe, WM_SETTEXT, WMSetText),
+KIV_IMPLEMENT_CLASS(TLinesProbe, TWinControl, KIV_MESSAGE(TLinesProbe, WM_SETTEXT, WMSetText),
                     KIV_MESSAGE(TLinesProbe, WM_GETTEXTLENGTH, WMGetTextLength),
                     KIV_MESSAGE(TLinesProbe, WM_GETTEXT, WMGetText))
 
 std::string Order(const TWinControl& p) {
   std::string s;
-  for (int i = 0; i < p.ControlCount(); ++i) s += p.Controls(i)->GetName();
+  for (int i = 0; i < p.ControlCount(); ++i)
+    s += p.Controls(i)->GetName();
   return s;
 }
 
@@ -75,12 +75,9 @@ TEST(ChildOrder, SetChildOrderMovesOneChildAndShiftsTheOthers) {
     const char* expected;
   };
   const Case cases[] = {
-      {"to front", "D", 0, "DABC"},
-      {"to back", "A", 3, "BCDA"},
-      {"to middle", "A", 2, "BCAD"},
-      {"past the end", "B", 99, "ACDB"},
-      {"negative", "B", -1, "ACDB"},
-      {"same place", "C", 2, "ABCD"},
+      {"to front", "D", 0, "DABC"},  {"to back", "A", 3, "BCDA"},
+      {"to middle", "A", 2, "BCAD"}, {"past the end", "B", 99, "ACDB"},
+      {"negative", "B", -1, "ACDB"}, {"same place", "C", 2, "ABCD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,8 +13,8 @@
 #include "engine/data/SQLiteQuery.h"
 #include "engine/persistence/FormLoader.h"
 #include "engine/persistence/FormSaver.h"
-#include "engine/streaming/TextFormWriter.h"
 #include "engine/streaming/FormFile.h"
+#include "engine/streaming/TextFormWriter.h"
 #include "engine/typeinfo/PlatformClasses.h"
 #include "tests/engine/data/DataTestSupport.h"
 
@@ -221,7 +221,8 @@ TEST_F(DataFormTest, PersistentFieldsAreWrittenInsideTheirDataSet) {
   }
   ASSERT_NE(customers, nullptr);
   std::vector<std::string> names;
-  for (const auto& field : customers->Children) names.push_back(field.Name);
+  for (const auto& field : customers->Children)
+    names.push_back(field.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"CustomersId", "CustomersName", "CustomersBalance"}));
   // Read again, the fields come back as the set's own.
   const std::string text = form::WriteTextForm(saved);

@@ -22,14 +22,14 @@ const TEnumInfo kShades{"TShade", {"shLight", "shDark", "shNone"}};
 
 class TColumn : public TCollectionItem {
   KIV_CLASS(TColumn, TCollectionItem)
-public:
+ public:
   using TCollectionItem::TCollectionItem;
   String GetTitle() const { return title_; }
   void SetTitle(const String& t) { title_ = t; }
   int GetWidth() const { return width_; }
   void SetWidth(int w) { width_ = w; }
 
-private:
+ private:
   String title_;
   int width_ = 64;
 };
@@ -38,7 +38,7 @@ KIV_IMPLEMENT_CLASS(TColumn, TCollectionItem)
 // A container control with one property of every kind.
 class TBox : public TWinControl {
   KIV_CLASS(TBox, TWinControl)
-public:
+ public:
   explicit TBox(TComponent* owner)
       : TWinControl(owner),
         lines_(std::make_unique<TStringList>()),
@@ -93,7 +93,7 @@ public:
     if (op == opRemove && c == buddy_) buddy_ = nullptr;
   }
 
-private:
+ private:
   TShade shade_ = shLight;
   Extended ratio_ = 0;
   String caption_;
@@ -108,7 +108,7 @@ KIV_IMPLEMENT_CLASS(TBox, TWinControl)
 
 class TFormRoot : public TWinControl {
   KIV_CLASS(TFormRoot, TWinControl)
-public:
+ public:
   explicit TFormRoot(TComponent* owner) : TWinControl(owner) {
     SetControlStyle(GetControlStyle() | csAcceptsControls);
   }
@@ -213,7 +213,7 @@ TEST(FormLoader, ReadsEveryKindOfValueAndResolvesForwardReferences) {
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(outer->GetParent(), root.get());
   EXPECT_EQ(inner->GetParent(), outer);
-  EXPECT_EQ(outer->GetBuddy(), inner);  // forward reference
+  EXPECT_EQ(outer->GetBuddy(), inner);        // forward reference
   EXPECT_TRUE(outer->buddy_known_at_loaded);  // references resolve before Loaded
   EXPECT_EQ(outer->GetCaption(), U"It's outer");
   EXPECT_EQ(outer->GetShade(), shDark);
@@ -294,18 +294,30 @@ TEST(FormLoader, ErrorsNameTheFileTheLineAndWhatWasExpected) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown class", "  object X: TNoSuchClass\r\n  end\r\n", "bad.dfm(2): class TNoSuchClass not found"},
-      {"unknown property", "  Colour = clRed\r\n", "bad.dfm(2): property Colour of Main (TFormRoot) does not exist"},
-      {"unknown sub-property", "  Font.Colour = 1\r\n", "bad.dfm(2): property Font.Colour of Main (TFont) does not exist"},
-      {"wrong kind", "  Left = 'x'\r\n", "bad.dfm(2): Main.Left: an integer expected but a string found"},
-      {"bad enum", "  object B: TBox\r\n    Shade = shPurple\r\n  end\r\n", "bad.dfm(3): B.Shade: 'shPurple' is not a value of TShade"},
-      {"bad set", "  object B: TBox\r\n    Flags = [flA, flZ]\r\n  end\r\n", "bad.dfm(3): B.Flags: 'flZ' is not a value of TFlag"},
-      {"unresolved reference", "  object B: TBox\r\n    Buddy = Nobody\r\n  end\r\n", "bad.dfm(3): B.Buddy: reference to Nobody cannot be resolved"},
-      {"wrong reference class", "  object B: TBox\r\n    Buddy = Owner\r\n  end\r\n", "bad.dfm(3): B.Buddy: Buddy: a TFormRoot is not a TBox"},
-      {"unknown handler", "  object B: TBox\r\n    OnCheck = Missing\r\n  end\r\n", "bad.dfm(3): B.OnCheck: handler Missing is not registered"},
-      {"setter refuses", "  object B: TBox\r\n    Caption = 'forbidden'\r\n  end\r\n", "bad.dfm(3): B.Caption: caption refused"},
-      {"duplicate name", "  object B: TBox\r\n  end\r\n  object B: TBox\r\n  end\r\n", "bad.dfm(4): B: A component named B already exists"},
-      {"defined entry of wrong kind", "  object B: TBox\r\n    NativeValue = 'x'\r\n  end\r\n", "bad.dfm(3): NativeValue: float expected"},
+      {"unknown class", "  object X: TNoSuchClass\r\n  end\r\n",
+       "bad.dfm(2): class TNoSuchClass not found"},
+      {"unknown property", "  Colour = clRed\r\n",
+       "bad.dfm(2): property Colour of Main (TFormRoot) does not exist"},
+      {"unknown sub-property", "  Font.Colour = 1\r\n",
+       "bad.dfm(2): property Font.Colour of Main (TFont) does not exist"},
+      {"wrong kind", "  Left = 'x'\r\n",
+       "bad.dfm(2): Main.Left: an integer expected but a string found"},
+      {"bad enum", "  object B: TBox\r\n    Shade = shPurple\r\n  end\r\n",
+       "bad.dfm(3): B.Shade: 'shPurple' is not a value of TShade"},
+      {"bad set", "  object B: TBox\r\n    Flags = [flA, flZ]\r\n  end\r\n",
+       "bad.dfm(3): B.Flags: 'flZ' is not a value of TFlag"},
+      {"unresolved reference", "  object B: TBox\r\n    Buddy = Nobody\r\n  end\r\n",
+       "bad.dfm(3): B.Buddy: reference to Nobody cannot be resolved"},
+      {"wrong reference class", "  object B: TBox\r\n    Buddy = Owner\r\n  end\r\n",
+       "bad.dfm(3): B.Buddy: Buddy: a TFormRoot is not a TBox"},
+      {"unknown handler", "  object B: TBox\r\n    OnCheck = Missing\r\n  end\r\n",
+       "bad.dfm(3): B.OnCheck: handler Missing is not registered"},
+      {"setter refuses", "  object B: TBox\r\n    Caption = 'forbidden'\r\n  end\r\n",
+       "bad.dfm(3): B.Caption: caption refused"},
+      {"duplicate name", "  object B: TBox\r\n  end\r\n  object B: TBox\r\n  end\r\n",
+       "bad.dfm(4): B: A component named B already exists"},
+      {"defined entry of wrong kind", "  object B: TBox\r\n    NativeValue = 'x'\r\n  end\r\n",
+       "bad.dfm(3): NativeValue: float expected"},
   };
   Fixture f;
   for (const auto& c : cases) {
@@ -357,7 +369,8 @@ TEST(FormLoader, ReferencesToOtherLoadedFormsResolveThroughTheFormRegistry) {
   auto data = LoadForm(Parse("object dm: TFormRoot\r\n  object Shared: TBox\r\n  end\r\nend\r\n"),
                        {"dm.dfm"}, f.registry, opt);
   auto report = LoadForm(
-      Parse("object Rep: TFormRoot\r\n  object B: TBox\r\n    Buddy = dm.Shared\r\n  end\r\nend\r\n"),
+      Parse(
+          "object Rep: TFormRoot\r\n  object B: TBox\r\n    Buddy = dm.Shared\r\n  end\r\nend\r\n"),
       {"rep.dfm"}, f.registry, opt);
   auto* b = dynamic_cast<TBox*>(report->FindComponent("B"));
   auto* shared = dynamic_cast<TBox*>(data->FindComponent("Shared"));

@@ -20,12 +20,12 @@ namespace kiv {
 namespace {
 
 class TDocumentSink : public TQRPageSink {
-public:
+ public:
   explicit TDocumentSink(TPageDocument& doc) : doc_(doc) {}
   TCanvas& BeginPage(int w, int h, int dx, int dy) override { return doc_.BeginPage(w, h, dx, dy); }
   void EndPage() override { doc_.EndPage(); }
 
-private:
+ private:
   TPageDocument& doc_;
 };
 
@@ -143,8 +143,8 @@ TEST(ReportOutput, AThousandRecordsBreakIntoPagesWithFootersAndPageNumbers) {
     SCOPED_TRACE(p + 1);
     std::vector<std::string> texts = Texts(doc.Pages()[p]);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), "People");                           // the header first
-    EXPECT_EQ(texts.back(), "Page " + std::to_string(p + 1));     // the footer last
+    EXPECT_EQ(texts.front(), "People");                        // the header first
+    EXPECT_EQ(texts.back(), "Page " + std::to_string(p + 1));  // the footer last
     for (const std::string& t : texts) {
       if (t.rfind("Person ", 0) == 0) {
         ++details;
@@ -183,11 +183,13 @@ TEST(ReportOutput, SubDetailsPrintUnderEachMasterRecordAndNotifyClients) {
   auto* masters = new TMemDataSet(rep.get());
   masters->AddField("m", ftInteger);
   masters->Open();
-  for (int i = 1; i <= 3; ++i) masters->AppendRecord({TMemValue(i)});
+  for (int i = 1; i <= 3; ++i)
+    masters->AppendRecord({TMemValue(i)});
   auto* details = new TMemDataSet(rep.get());
   details->AddField("d", ftInteger);
   details->Open();
-  for (int i = 1; i <= 2; ++i) details->AppendRecord({TMemValue(i)});
+  for (int i = 1; i <= 2; ++i)
+    details->AppendRecord({TMemValue(i)});
   rep->SetDataSet(masters);
 
   struct TCounter : TQRPrintable {
@@ -199,7 +201,9 @@ TEST(ReportOutput, SubDetailsPrintUnderEachMasterRecordAndNotifyClients) {
                      (watch ? ToUtf8(watch->FieldByName("d").DisplayText()) : std::string()));
       SetPrintFinished(true);
     }
-    void QRNotification(TObject*, int op) override { log->push_back("notify " + std::to_string(op)); }
+    void QRNotification(TObject*, int op) override {
+      log->push_back("notify " + std::to_string(op));
+    }
   };
   std::vector<std::string> log;
   auto* master_band = new TQRBand(rep.get());
@@ -221,10 +225,9 @@ TEST(ReportOutput, SubDetailsPrintUnderEachMasterRecordAndNotifyClients) {
   TRecordingDocument doc;
   TDocumentSink sink(doc);
   rep->Print(sink, Fixed());
-  const std::vector<std::string> expected = {
-      "?", "notify 0", "detail 1", "notify 0", "detail 2",
-      "?", "notify 0", "detail 1", "notify 0", "detail 2",
-      "?", "notify 0", "detail 1", "notify 0", "detail 2"};
+  const std::vector<std::string> expected = {"?", "notify 0", "detail 1", "notify 0", "detail 2",
+                                             "?", "notify 0", "detail 1", "notify 0", "detail 2",
+                                             "?", "notify 0", "detail 1", "notify 0", "detail 2"};
   EXPECT_EQ(log, expected);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // Pages that measure but draw nothing; remembers what each page was given.
 class TCountingSink : public TQRPageSink {
-public:
+ public:
   TCanvas& BeginPage(int w, int h, int dx, int dy) override {
     TDeviceCaps caps;
     caps.dpi_x = dx;
@@ -35,7 +35,7 @@ public:
   ~TCountingSink() override { EndPage(); }
   int pages = 0;
 
-private:
+ private:
   HDC dc_ = nullptr;
   std::unique_ptr<TCanvas> canvas_;
 };
@@ -43,7 +43,7 @@ private:
 // A printable that needs a number of prints to finish and logs each call.
 class TStubborn : public TQRPrintable {
   KIV_CLASS(TStubborn, TQRPrintable)
-public:
+ public:
   using TQRPrintable::TQRPrintable;
   int prints_needed = 1;
   int prints = 0;
@@ -110,7 +110,7 @@ TEST(ReportRun, AnUnfinishedControlPrintsItsBandAgainWithEveryControl) {
   ASSERT_EQ(a->calls.size(), 3u);
   EXPECT_EQ(a->calls[1].first, 2);
   EXPECT_EQ(a->calls[2].first, 3);
-  EXPECT_EQ(a->calls[1].second, 100);  // the top margin of the next page
+  EXPECT_EQ(a->calls[1].second, 100);                   // the top margin of the next page
   EXPECT_EQ(detail->GetBandSize()->GetNative(0), 100);  // design height back
 }
 
@@ -150,10 +150,11 @@ TEST(ReportRun, NoProgressOnAFreshPageStopsTheRunNamingBandAndControl) {
     f.report->Print(sink, At254());
     FAIL() << "the run should stop";
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Band Detail makes no progress on a new page: Stuck cannot finish");
+    EXPECT_EQ(std::string(e.what()),
+              "Band Detail makes no progress on a new page: Stuck cannot finish");
   }
   EXPECT_LE(sink.pages, 3);
-  EXPECT_FALSE(stuck->IsPrinting());  // UnPrepare ran
+  EXPECT_FALSE(stuck->IsPrinting());    // UnPrepare ran
   EXPECT_EQ(f.report->GetUnits(), MM);  // the unit is back
 }
 
@@ -170,7 +171,8 @@ TEST(ReportRun, MaxPagesBoundsARunThatKeepsProgressing) {
     f.report->Print(sink, opt);
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Report Endless stopped: it needs more than 5 pages (MaxPages)");
+    EXPECT_EQ(std::string(e.what()),
+              "Report Endless stopped: it needs more than 5 pages (MaxPages)");
   }
   EXPECT_EQ(sink.pages, 5);
 }
