@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
 #include "engine/report/ReportClasses.h"
@@ -24,6 +25,7 @@ void InitializeLibrary() {
     RegisterDataClasses(r);
     RegisterReportClasses(r);
     RegisterCoreClasses(r);
+    RegisterTextControlClasses(r);
     r.Freeze();
   });
 }

@@ -1,0 +1,154 @@
+#include "controls/TextLayout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace kiv {
+
+namespace {
+
+constexpr char32_t kCR = U'\r';
+constexpr char32_t kLF = U'\n';
+
+bool IsLineBreak(char32_t c) {
+  return c == kCR || c == kLF;
+}
+
+// The spreading of Total over N places: Base for most places, Odd for every Period-th one
+// (Period 0: never).
+struct TSpread {
+  int Base = 0;
+  int Odd = 0;
+  int Period = 0;
+};
+
+TSpread MakeSpread(int Total, int N) {
+  TSpread s;
+  const int q = Total / N;
+  const int r = Total % N;
+  if (N - r < r) {
+    s.Base = q + 1;
+    s.Odd = q;
+    s.Period = N / (N - r);
+  } else {
+    s.Base = q;
+    s.Odd = q + 1;
+    s.Period = r == 0 ? 0 : N / r;
+  }
+  return s;
+}
+
+}  // namespace
+
+int LineBreakLength(StringView Text) {
+  const size_t n = Text.size();
+  if (n == 0 || !IsLineBreak(Text[0])) return 0;
+  if (n >= 2 && IsLineBreak(Text[1]) && Text[1] != Text[0]) return 2;
+  return 1;
+}
+
+TkzLineSplit SplitLine(StringView Text, int Fit, char32_t BreakChar) {
+  TkzLineSplit out;
+  const int rest = static_cast<int>(std::min<size_t>(Text.size(), 0x7fffffff));
+  Fit = std::clamp(Fit, 0, rest);
+  auto is_delim = [&](char32_t c) { return IsLineBreak(c) || c == BreakChar; };
+
+  int pos = 0, kept = 0, run = 0, word = 0;
+  bool stopped_at_break = false;
+  while (pos < Fit) {
+    const char32_t c = Text[pos];
+    if (IsLineBreak(c)) {
+      out.EndOfParagraph = true;
+      stopped_at_break = true;
+      break;
+    }
+    if (c == BreakChar) {
+      kept += run + word;
+      out.Spaces += run;
+      run = 0;
+      while (pos < Fit && Text[pos] == BreakChar) {
+        ++run;
+        ++pos;
+      }
+    } else {
+      word = 0;
+      while (pos < Fit && !is_delim(Text[pos])) {
+        ++word;
+        ++pos;
+      }
+    }
+  }
+  if (pos == rest) out.EndOfParagraph = true;
+
+  if (stopped_at_break) {
+    if (pos > 0 && Text[pos - 1] != BreakChar) {
+      kept += run + word;
+      out.Spaces += run;
+    }
+    out.Consume = pos + LineBreakLength(Text.substr(pos));
+  } else {
+    bool skip_to_c = pos > 0 && Text[pos - 1] == BreakChar;
+    bool done = false;
+    if (!skip_to_c) {
+      const bool complete = pos == rest || is_delim(Text[pos]);
+      if (kept == 0) {
+        kept = pos;
+      } else if (complete) {
+        kept += run + word;
+        out.Spaces += run;
+      }
+      out.Consume = kept;
+      done = !complete;
+    }
+    if (!done) {
+      while (pos < rest && Text[pos] == BreakChar)
+        ++pos;
+      if (pos < rest) {
+        const int lb = LineBreakLength(Text.substr(pos));
+        if (lb > 0) {
+          pos += lb;
+          out.EndOfParagraph = true;
+        }
+      }
+      out.Consume = pos;
+    }
+  }
+  out.Draw = kept;
+  if (rest > 0 && out.Consume == 0) {
+    // Nothing fits: draw and consume one character rather than repeat the line for ever.
+    out.Draw = 1;
+    out.Consume = 1;
+  }
+  return out;
+}
+
+void JustifyAdvances(std::span<int> Advances, StringView Line, int Spaces, int Slack,
+                     char32_t BreakChar) {
+  if (Spaces <= 0 || Slack < 0) return;
+  const TSpread s = MakeSpread(Slack, Spaces);
+  const size_t n = std::min(Advances.size(), Line.size());
+  int k = 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (Slack > 0 && Line[i] == BreakChar) {
+      ++k;
+      const int extra = (s.Period != 0 && k % s.Period == 0) ? s.Odd : s.Base;
+      Advances[i] += extra;
+      Slack -= extra;
+    }
+  }
+}
+
+void CompressAdvances(std::span<int> Advances, int Slack) {
+  if (Slack >= 0 || Advances.size() < 2) return;
+  Slack = std::max(Slack, -std::numeric_limits<int>::max());  // -Slack must not overflow
+  const int n = static_cast<int>(std::min<size_t>(Advances.size(), 0x7fffffff)) - 1;
+  const TSpread s = MakeSpread(-Slack, n);
+  for (int i = 1; i <= n && Slack < 0; ++i) {
+    const int less = (s.Period != 0 && i % s.Period == 0) ? s.Odd : s.Base;
+    Advances[static_cast<size_t>(i)] -= less;
+    Slack += less;
+  }
+}
+
+}  // namespace kiv
