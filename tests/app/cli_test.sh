@@ -30,5 +30,21 @@ grep -q "bad.dfm" "$work/err" || { echo "FAIL: error does not name the file"; fa
 [ -e "$work/out.dfm" ] && { echo "FAIL: output written for a failed run"; fail=1; }
 expect 0 "convert" -- "$kivqr" convert "$src/examples/customers/customers.dfm" "$work/c.dfm"
 cmp -s "$src/examples/customers/customers.dfm" "$work/c.dfm" || { echo "FAIL: round trip differs"; fail=1; }
+# render: the example over a database made here, its formats, --set, --max-pages
+sqlite3 "$work/c.db" < "$src/examples/customers/customers.sql"
+report="$src/examples/customers/customers.dfm"
+for fmt in json pdf svg txt csv html; do
+  expect 0 "render $fmt" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/c.db" -o "$work/r.$fmt"
+  [ -s "$work/r.$fmt" ] || [ -s "$work/r-1.$fmt" ] || { echo "FAIL: no $fmt output"; fail=1; }
+done
+grep -q '"text": "Customer list"' "$work/r.json" || { echo "FAIL: the title is not in the dump"; fail=1; }
+expect 1 "render past MaxPages" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/c.db" --max-pages 1 -o "$work/m.pdf"
+grep -q "MaxPages" "$work/err" || { echo "FAIL: MaxPages not named"; fail=1; }
+[ -e "$work/m.pdf" ] && { echo "FAIL: output written for a failed run"; fail=1; }
+expect 1 "render with a missing database" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/none.db" -o "$work/n.pdf"
+grep -q "none.db" "$work/err" || { echo "FAIL: the missing database is not named"; fail=1; }
+[ -e "$work/none.db" ] && { echo "FAIL: a database file was created"; fail=1; }
+expect 1 "render with a bad --set" -- "$kivqr" render "$report" --set "Nobody.X=1" -o "$work/b.pdf"
+expect 2 "render with an unknown format" -- "$kivqr" render "$report" --format doc
 [ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $fail
