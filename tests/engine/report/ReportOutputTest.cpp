@@ -232,3 +232,41 @@ TEST(ReportOutput, SubDetailsPrintUnderEachMasterRecordAndNotifyClients) {
 }
 
 }  // namespace kiv
+
+namespace kiv {
+
+TEST(ReportOutput, AColouredBandIsFilledDownToWhereItGrew) {
+  auto rep = MakeOwned<TQuickRep>();
+  auto* band = new TQRBand(rep.get());
+  band->SetParent(rep.get());
+  band->SetBandType(rbDetail);
+  band->SetColor(clYellow);
+  band->GetBandSize()->SetNative(0, 100);
+  band->GetBandSize()->SetNative(1, 1000);
+  struct TGrower : TQRPrintable {
+    using TQRPrintable::TQRPrintable;
+    void Print(int, int) override {
+      auto* b = static_cast<TQRCustomBand*>(GetParent());
+      Extended top;
+      bool expanded = true;
+      b->ExpandBand(400, top, expanded);
+      SetPrintFinished(true);
+    }
+  };
+  (new TGrower(rep.get()))->SetParent(band);
+  TRecordingDocument doc;
+  TDocumentSink sink(doc);
+  TReportRunOptions opt = Fixed();
+  opt.DpiX = opt.DpiY = 254;  // one pixel per native unit
+  rep->Print(sink, opt);
+  std::vector<TRect> yellow;
+  for (const TRecordedOp& op : doc.Pages().at(0).ops) {
+    if (op.op == "fill_rect" && op.color == "#ffff00") yellow.push_back(op.rect);
+  }
+  // The design height first, then the strip the band grew into.
+  ASSERT_EQ(yellow.size(), 2u);
+  EXPECT_EQ(yellow[0], Rect(100, 100, 1100, 200));
+  EXPECT_EQ(yellow[1], Rect(100, 200, 1100, 600));
+}
+
+}  // namespace kiv
