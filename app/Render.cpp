@@ -10,6 +10,7 @@
 #include "engine/graphics/Document.h"
 #include "engine/library/Library.h"
 #include "engine/persistence/PropertyText.h"
+#include "engine/report/DocumentPageSink.h"
 #include "engine/report/QRExportFilter.h"
 #include "engine/report/ReportFile.h"
 
@@ -48,18 +49,6 @@ std::string StripExtension(const std::string& path) {
 }
 
 // Feeds the report's pages to a document.
-class TDocumentSink : public kiv::TQRPageSink {
- public:
-  explicit TDocumentSink(kiv::TPageDocument& doc) : doc_(doc) {}
-  kiv::TCanvas& BeginPage(int w, int h, int dx, int dy) override {
-    return doc_.BeginPage(w, h, dx, dy);
-  }
-  void EndPage() override { doc_.EndPage(); }
-
- private:
-  kiv::TPageDocument& doc_;
-};
-
 // A one-line bar on standard error, redrawn in place.
 class TProgressBar {
  public:
@@ -169,7 +158,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
     if (kind == TFormatKind::Html) filter = std::make_unique<kiv::TQRHTMLExportFilter>(nullptr);
     run.ExportFilter = filter.get();
     kiv::TRecordingDocument measure(doc_options);
-    TDocumentSink sink(measure);
+    kiv::TDocumentPageSink sink(measure);
     loaded.Report->Print(sink, run);
     kiv::WriteFileAtomically(out, filter->Finish());
     return 0;
@@ -178,7 +167,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
                                            TOutputFormat::Svg, TOutputFormat::Recording};
   std::unique_ptr<kiv::TPageDocument> doc =
       kiv::TPageDocument::Open(kFormats[static_cast<int>(kind)], out, doc_options);
-  TDocumentSink sink(*doc);
+  kiv::TDocumentPageSink sink(*doc);
   loaded.Report->Print(sink, run);  // a failure leaves the document uncommitted: nothing written
   doc->Commit();
   return 0;

@@ -5,6 +5,7 @@
 #include "engine/data/Field.h"
 #include "engine/data/MemDataSet.h"
 #include "engine/data/SQLiteQuery.h"
+#include "engine/typeinfo/PlatformClasses.h"
 
 namespace kiv {
 
@@ -17,7 +18,6 @@ TEnumInfo MakeFieldTypes() {
   return info;
 }
 
-const TEnumInfo kAlignments{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
 const TEnumInfo kFieldKinds{
     "TFieldKind", {"fkData", "fkCalculated", "fkLookup", "fkInternalCalc", "fkAggregate"}};
 const TEnumInfo kProviderFlags{
@@ -31,9 +31,6 @@ constexpr const char* kGroup = "Data";
 const TEnumInfo& FieldTypeInfo() {
   static const TEnumInfo info = MakeFieldTypes();  // built once, read-only afterwards
   return info;
-}
-const TEnumInfo& AlignmentInfo() {
-  return kAlignments;
 }
 const TEnumInfo& FieldKindInfo() {
   return kFieldKinds;
@@ -81,7 +78,8 @@ void RegisterDataClasses(TClassRegistry& r) {
 
   // Fields, with the properties persistent fields carry in form files.
   r.Register<TField>()
-      .Enum("Alignment", &TField::GetAlignment, &TField::SetAlignment, kAlignments, taLeftJustify)
+      .Enum("Alignment", &TField::GetAlignment, &TField::SetAlignment, AlignmentInfo(),
+            taLeftJustify)
       .Str("DefaultExpression", &TField::GetDefaultExpression, &TField::SetDefaultExpression)
       .Str("DisplayLabel", &TField::GetDisplayLabel, &TField::SetDisplayLabel)
       .Stored(&TField::IsDisplayLabelStored)
@@ -108,7 +106,8 @@ void RegisterDataClasses(TClassRegistry& r) {
   r.Register<TWideStringField>().Group(kGroup);
 
   r.Register<TNumericField>()
-      .Enum("Alignment", &TField::GetAlignment, &TField::SetAlignment, kAlignments, taRightJustify)
+      .Enum("Alignment", &TField::GetAlignment, &TField::SetAlignment, AlignmentInfo(),
+            taRightJustify)
       .Str("DisplayFormat", &TNumericField::GetDisplayFormat, &TNumericField::SetDisplayFormat)
       .Str("EditFormat", &TNumericField::GetEditFormat, &TNumericField::SetEditFormat);
   r.Register<TIntegerField>()

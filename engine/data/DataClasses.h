@@ -11,7 +11,6 @@ void RegisterDataClasses(TClassRegistry& registry);
 
 /// Enumerations the data classes publish.
 const TEnumInfo& FieldTypeInfo();
-const TEnumInfo& AlignmentInfo();
 const TEnumInfo& FieldKindInfo();
 const TEnumInfo& ProviderFlagInfo();
 

@@ -11,7 +11,7 @@
 
 #include "engine/base/Exception.h"
 #include "engine/graphics/Screen.h"
-#include "engine/graphics/detail/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/graphics/detail/CairoBackend.h"
 #include "engine/graphics/detail/DeviceContext.h"
 #include "engine/graphics/detail/RecordingBackend.h"
@@ -25,7 +25,7 @@ void DeleteDc(TDeviceContext* dc) {
 }
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* file = static_cast<detail::TAtomicFile*>(closure);
+  auto* file = static_cast<TAtomicFile*>(closure);
   return file->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -61,7 +61,7 @@ class TCairoDocument final : public TPageDocument {
         backend_(format == TOutputFormat::Png ? detail::TCairoBackend::TKind::Raster
                                               : detail::TCairoBackend::TKind::Vector) {
     if (format == TOutputFormat::Pdf) {
-      pdf_file_ = std::make_unique<detail::TAtomicFile>(path_);
+      pdf_file_ = std::make_unique<TAtomicFile>(path_);
       pdf_ = cairo_pdf_surface_create_for_stream(WriteToFile, pdf_file_.get(), 595, 842);
       CheckCairo(cairo_surface_status(pdf_), path_);
       if (!options.title.empty())
@@ -92,7 +92,7 @@ class TCairoDocument final : public TPageDocument {
         backend_.Attach(pdf_, sx, sy);
         break;
       case TOutputFormat::Svg: {
-        page_files_.push_back(std::make_unique<detail::TAtomicFile>(PagePath(page.number)));
+        page_files_.push_back(std::make_unique<TAtomicFile>(PagePath(page.number)));
         page_surface_ = cairo_svg_surface_create_for_stream(WriteToFile, page_files_.back().get(),
                                                             page.width * sx, page.height * sy);
         CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
@@ -101,7 +101,7 @@ class TCairoDocument final : public TPageDocument {
         break;
       }
       case TOutputFormat::Png: {
-        page_files_.push_back(std::make_unique<detail::TAtomicFile>(PagePath(page.number)));
+        page_files_.push_back(std::make_unique<TAtomicFile>(PagePath(page.number)));
         page_surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
         CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
         cairo_t* cr = cairo_create(page_surface_);
@@ -194,10 +194,10 @@ class TCairoDocument final : public TPageDocument {
   std::string base_;
   std::string ext_;
   detail::TCairoBackend backend_;
-  std::unique_ptr<detail::TAtomicFile> pdf_file_;
+  std::unique_ptr<TAtomicFile> pdf_file_;
   cairo_surface_t* pdf_ = nullptr;
   cairo_surface_t* page_surface_ = nullptr;
-  std::vector<std::unique_ptr<detail::TAtomicFile>> page_files_;
+  std::vector<std::unique_ptr<TAtomicFile>> page_files_;
 };
 
 }  // namespace
@@ -310,7 +310,7 @@ void TPageDocument::Abort() {
 
 struct TRecordingDocument::TImpl {
   detail::TRecordingBackend backend;
-  std::unique_ptr<detail::TAtomicFile> file;
+  std::unique_ptr<TAtomicFile> file;
   std::string path;
   bool keep = true;
   int written = 0;
@@ -323,7 +323,7 @@ TRecordingDocument::TRecordingDocument(const std::string& path, const TDocumentO
     : TPageDocument(TOutputFormat::Recording, options), impl_(std::make_unique<TImpl>()) {
   impl_->path = path;
   impl_->keep = options.keep_pages;
-  impl_->file = std::make_unique<detail::TAtomicFile>(path);
+  impl_->file = std::make_unique<TAtomicFile>(path);
   static const char kHead[] = "{\"pages\": [";
   impl_->file->Write(kHead, sizeof kHead - 1);
 }

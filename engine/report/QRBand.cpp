@@ -21,8 +21,7 @@ KIV_IMPLEMENT_CLASS(TQRLoopBand, TQRCustomBand)
 namespace {
 Extended BandPixelsPerNative(const TQRCustomBand& band) {
   const TCustomQuickRep* r = band.GetParentReport();
-  const int zoom = r != nullptr ? r->GetZoom() : 100;
-  return static_cast<Extended>(DesignPixelsPerInch()) / kNativePerInch * zoom / 100;
+  return DesignPixelsPerNative(r != nullptr ? r->GetZoom() : 100);
 }
 }  // namespace
 

@@ -9,12 +9,6 @@ namespace kiv {
 KIV_IMPLEMENT_CLASS(TQRPrintableSize, TQRUnitBase)
 KIV_IMPLEMENT_CLASS(TQRPrintable, TCustomControl)
 
-namespace {
-Extended PixelsPerNative(int zoom) {
-  return static_cast<Extended>(DesignPixelsPerInch()) / kNativePerInch * zoom / 100;
-}
-}  // namespace
-
 TQRPrintableSize::TQRPrintableSize(TQRPrintable* owner) : TQRUnitBase(4), owner_(owner) {}
 
 const TCustomQuickRep* TQRPrintableSize::ReportForUnits() const {
@@ -27,7 +21,7 @@ TPersistent* TQRPrintableSize::GetOwner() const {
 
 void TQRPrintableSize::SetParentSizes() {
   if (owner_ == nullptr) return;
-  const Extended f = PixelsPerNative(owner_->GetZoom());
+  const Extended f = DesignPixelsPerNative(owner_->GetZoom());
   owner_->syncing_bounds_ = true;
   try {
     owner_->TCustomControl::SetBounds(
@@ -42,7 +36,7 @@ void TQRPrintableSize::SetParentSizes() {
 
 void TQRPrintableSize::ReadFromControl() {
   if (owner_ == nullptr) return;
-  const Extended f = PixelsPerNative(owner_->GetZoom());
+  const Extended f = DesignPixelsPerNative(owner_->GetZoom());
   native_[0] = owner_->GetHeight() / f;
   native_[1] = owner_->GetLeft() / f;
   native_[2] = owner_->GetTop() / f;

@@ -13,6 +13,10 @@ int DesignPixelsPerInch() {
   return 96;
 }
 
+Extended DesignPixelsPerNative(int zoom) {
+  return static_cast<Extended>(DesignPixelsPerInch()) / kNativePerInch * zoom / 100;
+}
+
 namespace {
 Extended ReportZoom(const TCustomQuickRep* r) {
   return r != nullptr ? r->GetZoom() : 100;

@@ -18,6 +18,8 @@ constexpr Extended kNativePerInch = 254;
 
 /// The screen resolution that design bounds are measured in (pixels per inch).
 int DesignPixelsPerInch();
+/// Design pixels per native unit at a zoom percentage.
+Extended DesignPixelsPerNative(int zoom);
 
 /// Converts between native units and a unit for a report (nullptr: zoom 100, font size 10).
 /// Pixels follow the report's zoom; characters its font size.

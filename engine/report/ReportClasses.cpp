@@ -14,7 +14,6 @@ const TEnumInfo kBandTypes{
     "TQRBandType",
     {"rbTitle", "rbPageHeader", "rbDetail", "rbPageFooter", "rbSummary", "rbGroupHeader",
      "rbGroupFooter", "rbSubDetail", "rbColumnHeader", "rbOverlay", "rbChild"}};
-const TEnumInfo kAlignments{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
 const TEnumInfo kUnits{"TQRUnit", {"MM", "Inches", "Pixels", "Characters", "Native"}};
 const TEnumInfo kPapers{"TQRPaperSize", {"Default", "Letter", "Legal", "A4", "A5", "Custom"}};
 const TEnumInfo kOrientations{"TPrinterOrientation", {"poPortrait", "poLandscape"}};
@@ -64,7 +63,7 @@ void RegisterReportClasses(TClassRegistry& r) {
 
   r.Register<TQRCustomLabel>();
   r.Register<TQRLabel>()
-      .Enum("Alignment", &TQRLabel::GetAlignment, &TQRLabel::SetAlignment, kAlignments,
+      .Enum("Alignment", &TQRLabel::GetAlignment, &TQRLabel::SetAlignment, AlignmentInfo(),
             taLeftJustify)
       .Bool("AlignToBand", &TQRLabel::GetAlignToBand, &TQRLabel::SetAlignToBand, false)
       .Bool("AutoSize", &TQRLabel::GetAutoSize, &TQRLabel::SetAutoSize, true)
@@ -74,7 +73,8 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Bool("Transparent", &TQRLabel::GetTransparent, &TQRLabel::SetTransparent, false)
       .Bool("WordWrap", &TQRLabel::GetWordWrap, &TQRLabel::SetWordWrap, true);
   r.Register<TQRMemo>()
-      .Enum("Alignment", &TQRMemo::GetAlignment, &TQRMemo::SetAlignment, kAlignments, taLeftJustify)
+      .Enum("Alignment", &TQRMemo::GetAlignment, &TQRMemo::SetAlignment, AlignmentInfo(),
+            taLeftJustify)
       .Bool("AlignToBand", &TQRMemo::GetAlignToBand, &TQRMemo::SetAlignToBand, false)
       .Bool("AutoSize", &TQRMemo::GetAutoSize, &TQRMemo::SetAutoSize, false)
       .Bool("AutoStretch", &TQRMemo::GetAutoStretch, &TQRMemo::SetAutoStretch, false)
@@ -83,7 +83,7 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Bool("Transparent", &TQRMemo::GetTransparent, &TQRMemo::SetTransparent, false)
       .Bool("WordWrap", &TQRMemo::GetWordWrap, &TQRMemo::SetWordWrap, true);
   r.Register<TQRDBText>()
-      .Enum("Alignment", &TQRDBText::GetAlignment, &TQRDBText::SetAlignment, kAlignments,
+      .Enum("Alignment", &TQRDBText::GetAlignment, &TQRDBText::SetAlignment, AlignmentInfo(),
             taLeftJustify)
       .Bool("AlignToBand", &TQRDBText::GetAlignToBand, &TQRDBText::SetAlignToBand, false)
       .Bool("AutoSize", &TQRDBText::GetAutoSize, &TQRDBText::SetAutoSize, true)
@@ -99,7 +99,7 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Object<TPen>("Pen", &TQRShape::GetPen)
       .Enum("Shape", &TQRShape::GetShape, &TQRShape::SetShape, kShapes, qrsRectangle);
   r.Register<TQRSysData>()
-      .Enum("Alignment", &TQRSysData::GetAlignment, &TQRSysData::SetAlignment, kAlignments,
+      .Enum("Alignment", &TQRSysData::GetAlignment, &TQRSysData::SetAlignment, AlignmentInfo(),
             taLeftJustify)
       .Bool("AlignToBand", &TQRSysData::GetAlignToBand, &TQRSysData::SetAlignToBand, false)
       .Bool("AutoSize", &TQRSysData::GetAutoSize, &TQRSysData::SetAutoSize, true)

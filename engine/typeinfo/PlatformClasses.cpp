@@ -72,6 +72,7 @@ const TEnumInfo kBiDiModes{
 const TEnumInfo kAligns{
     "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
 const TEnumInfo kPitches{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
+const TEnumInfo kAlignments{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
 
 }  // namespace
 
@@ -101,6 +102,9 @@ const TEnumInfo& AlignInfo() {
 }
 const TEnumInfo& FontPitchInfo() {
   return kPitches;
+}
+const TEnumInfo& AlignmentInfo() {
+  return kAlignments;
 }
 
 void RegisterPlatformClasses(TClassRegistry& r) {

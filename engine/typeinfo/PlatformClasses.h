@@ -19,5 +19,6 @@ const TEnumInfo& BrushStyleInfo();
 const TEnumInfo& BiDiModeInfo();
 const TEnumInfo& AlignInfo();
 const TEnumInfo& FontPitchInfo();
+const TEnumInfo& AlignmentInfo();
 
 }  // namespace kiv

@@ -149,7 +149,7 @@ TTestPrintable* TReportFixture::Add(TWinControl* parent, const std::string& name
 }
 
 int TReportFixture::Run(int dpi) {
-  TDocumentSink sink(doc);
+  TDocumentPageSink sink(doc);
   TReportRunOptions options;
   options.DpiX = options.DpiY = dpi;
   return report->Print(sink, options);

@@ -9,6 +9,7 @@
 
 #include "core/KZQRKiv.h"
 #include "engine/graphics/Document.h"
+#include "engine/report/DocumentPageSink.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QuickRep.h"
 #include "engine/typeinfo/TypeInfo.h"
@@ -135,16 +136,6 @@ class TTestPrintable : public TkzQRPrintable {
 const TClassRegistry& TestClasses();
 
 /// Feeds a report's pages to a document.
-class TDocumentSink : public TQRPageSink {
- public:
-  explicit TDocumentSink(TPageDocument& doc) : doc_(doc) {}
-  TCanvas& BeginPage(int w, int h, int dx, int dy) override { return doc_.BeginPage(w, h, dx, dy); }
-  void EndPage() override { doc_.EndPage(); }
-
- private:
-  TPageDocument& doc_;
-};
-
 /// A report built in code (A4, 10 mm margins: the printable area spans native rows 100 to
 /// 2870), printed at 254 dpi onto a recording document, so that one device pixel is one native
 /// unit.

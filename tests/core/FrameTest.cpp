@@ -231,7 +231,7 @@ TEST(Frame, PixelExactOnPngPagesOfPaperAndScreen) {
       options.technology = c.technology;
       {
         std::unique_ptr<TPageDocument> doc = TPageDocument::Open(TOutputFormat::Png, path, options);
-        test::TDocumentSink sink(*doc);
+        TDocumentPageSink sink(*doc);
         TReportRunOptions run;
         run.DpiX = run.DpiY = c.dpi;
         f.report->Print(sink, run);

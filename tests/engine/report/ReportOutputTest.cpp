@@ -9,6 +9,7 @@
 #include "engine/data/MemDataSet.h"
 #include "engine/graphics/Document.h"
 #include "engine/persistence/FormLoader.h"
+#include "engine/report/DocumentPageSink.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QRControls.h"
 #include "engine/report/QuickRep.h"
@@ -18,16 +19,6 @@
 
 namespace kiv {
 namespace {
-
-class TDocumentSink : public TQRPageSink {
- public:
-  explicit TDocumentSink(TPageDocument& doc) : doc_(doc) {}
-  TCanvas& BeginPage(int w, int h, int dx, int dy) override { return doc_.BeginPage(w, h, dx, dy); }
-  void EndPage() override { doc_.EndPage(); }
-
- private:
-  TPageDocument& doc_;
-};
 
 struct TRegistry {
   TClassRegistry r;
@@ -133,7 +124,7 @@ TEST(ReportOutput, AThousandRecordsBreakIntoPagesWithFootersAndPageNumbers) {
   auto root = LoadList(reg.r, 1000);
   auto* rep = static_cast<TCustomQuickRep*>(root.get());
   TRecordingDocument doc;
-  TDocumentSink sink(doc);
+  TDocumentPageSink sink(doc);
   const int pages = rep->Print(sink, Fixed());
   ASSERT_EQ(static_cast<int>(doc.Pages().size()), pages);
   // 287 - 10 - 10.6 (header) - 7.9 (footer) mm leaves room for 49 details of 5.3 mm.
@@ -162,7 +153,7 @@ TEST(ReportOutput, TwoReportsPrintAtOnceOnTwoThreadsAsOneAfterTheOther) {
   auto run = [&](std::string& json) {
     auto root = LoadList(reg.r, 300);
     TRecordingDocument doc;
-    TDocumentSink sink(doc);
+    TDocumentPageSink sink(doc);
     static_cast<TCustomQuickRep*>(root.get())->Print(sink, Fixed());
     json = doc.Json();
   };
@@ -223,7 +214,7 @@ TEST(ReportOutput, SubDetailsPrintUnderEachMasterRecordAndNotifyClients) {
   d->watch = details;
   sub->AddNotifyClient(d);
   TRecordingDocument doc;
-  TDocumentSink sink(doc);
+  TDocumentPageSink sink(doc);
   rep->Print(sink, Fixed());
   const std::vector<std::string> expected = {"?", "notify 0", "detail 1", "notify 0", "detail 2",
                                              "?", "notify 0", "detail 1", "notify 0", "detail 2",
@@ -255,7 +246,7 @@ TEST(ReportOutput, AColouredBandIsFilledDownToWhereItGrew) {
   };
   (new TGrower(rep.get()))->SetParent(band);
   TRecordingDocument doc;
-  TDocumentSink sink(doc);
+  TDocumentPageSink sink(doc);
   TReportRunOptions opt = Fixed();
   opt.DpiX = opt.DpiY = 254;  // one pixel per native unit
   rep->Print(sink, opt);

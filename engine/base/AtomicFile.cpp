@@ -1,4 +1,4 @@
-#include "engine/graphics/detail/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "engine/base/Exception.h"
 
-namespace kiv::detail {
+namespace kiv {
 
 TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
   const size_t slash = target_.find_last_of('/');
@@ -73,4 +73,4 @@ void TAtomicFile::Discard() noexcept {
   done_ = true;
 }
 
-}  // namespace kiv::detail
+}  // namespace kiv

@@ -1,11 +1,11 @@
 #pragma once
-// Internal: a file written under a temporary name in the target's folder and renamed over the
-// target on Commit. Never included by a public header.
+// A file written under a temporary name in the target's folder and renamed over the target on
+// Commit, so that a failure leaves no partial file and the previous one untouched.
 
 #include <cstdio>
 #include <string>
 
-namespace kiv::detail {
+namespace kiv {
 
 class TAtomicFile {
  public:
@@ -37,4 +37,4 @@ class TAtomicFile {
   bool done_ = false;
 };
 
-}  // namespace kiv::detail
+}  // namespace kiv

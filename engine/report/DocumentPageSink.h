@@ -1,0 +1,22 @@
+#pragma once
+// The pages of a report run written to a graphics document.
+
+#include "engine/graphics/Document.h"
+#include "engine/report/QuickRep.h"
+
+namespace kiv {
+
+/// Feeds a run's pages to a document; the document is borrowed and must outlive the sink.
+class TDocumentPageSink : public TQRPageSink {
+ public:
+  explicit TDocumentPageSink(TPageDocument& doc) : doc_(doc) {}
+  TCanvas& BeginPage(int w, int h, int dpi_x, int dpi_y) override {
+    return doc_.BeginPage(w, h, dpi_x, dpi_y);
+  }
+  void EndPage() override { doc_.EndPage(); }
+
+ private:
+  TPageDocument& doc_;
+};
+
+}  // namespace kiv
