@@ -38,6 +38,17 @@ for fmt in json pdf svg txt csv html; do
   [ -s "$work/r.$fmt" ] || [ -s "$work/r-1.$fmt" ] || { echo "FAIL: no $fmt output"; fail=1; }
 done
 grep -q '"text": "Customer list"' "$work/r.json" || { echo "FAIL: the title is not in the dump"; fail=1; }
+# A thousand records over SQLite in every format; pdftotext finds every one of them.
+sqlite3 "$work/k.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i * 1.5, '2020-01-01' FROM n;"
+for fmt in pdf png svg json txt csv html; do
+  expect 0 "render 1000 records as $fmt" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/k.db" -o "$work/k.$fmt"
+done
+if command -v pdftotext >/dev/null 2>&1; then
+  found=$(pdftotext "$work/k.pdf" - | grep -c '^Customer [0-9][0-9]*$')
+  [ "$found" -eq 1000 ] || { echo "FAIL: pdftotext finds $found of 1000 records"; fail=1; }
+fi
 expect 1 "render past MaxPages" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/c.db" --max-pages 1 -o "$work/m.pdf"
 grep -q "MaxPages" "$work/err" || { echo "FAIL: MaxPages not named"; fail=1; }
 [ -e "$work/m.pdf" ] && { echo "FAIL: output written for a failed run"; fail=1; }
