@@ -1,6 +1,9 @@
 #pragma once
 // The chief header of the report controls module.
 
+#include "controls/CustomText.h"
+#include "controls/DBText.h"
+#include "controls/Text.h"
 #include "controls/TextControlClasses.h"
 #include "controls/TextLayout.h"
 #include "core/DualDataLink.h"

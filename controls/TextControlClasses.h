@@ -1,13 +1,13 @@
 #pragma once
-// Type information of the text controls module.
+// Type information of the text controls.
 
 #include "engine/typeinfo/TypeInfo.h"
 
 namespace kiv {
 
-/// Registers the classes of this module with their published properties: for now the field data
-/// link (TkzKivFieldDataLink with FieldName). Needs the platform, report and core classes
-/// registered first.
+/// Registers the field data link (TkzKivFieldDataLink with FieldName) and the text controls
+/// TKivQRCustomText, TKivQRText and TKivQRDBText with their published properties. Needs the
+/// platform, data, report and core classes registered first.
 void RegisterTextControlClasses(TClassRegistry& Registry);
 
 }  // namespace kiv

@@ -37,10 +37,12 @@ void TQRPrintableSize::SetParentSizes() {
 void TQRPrintableSize::ReadFromControl() {
   if (owner_ == nullptr) return;
   const Extended f = DesignPixelsPerNative(owner_->GetZoom());
-  native_[0] = owner_->GetHeight() / f;
-  native_[1] = owner_->GetLeft() / f;
-  native_[2] = owner_->GetTop() / f;
-  native_[3] = owner_->GetWidth() / f;
+  // A value whose pixels did not move keeps its exact native length.
+  const int pixels[4] = {owner_->GetHeight(), owner_->GetLeft(), owner_->GetTop(),
+                         owner_->GetWidth()};
+  for (int i = 0; i < 4; ++i) {
+    if (Round(native_[i] * f) != pixels[i]) native_[i] = pixels[i] / f;
+  }
 }
 
 TQRPrintable::TQRPrintable(TComponent* AOwner)

@@ -24,7 +24,8 @@ class TQRPrintableSize : public TQRUnitBase {
   explicit TQRPrintableSize(TQRPrintable* owner);
   /// Applies the values and the zoom to the control's pixel bounds.
   virtual void SetParentSizes();
-  /// Takes the values from the control's pixel bounds (after a design-time move).
+  /// Takes the values whose pixels changed from the control's pixel bounds (after a design-time
+  /// move); the others keep their exact native lengths.
   void ReadFromControl();
   const TCustomQuickRep* ReportForUnits() const override;
   bool IsHorizontal(int index) const override { return index == 1 || index == 3; }

@@ -1,0 +1,71 @@
+#include "controls/DBText.h"
+
+#include "engine/controls/Messages.h"
+#include "engine/data/Field.h"
+#include "engine/format/DateTimeFormat.h"
+#include "engine/format/FloatFormat.h"
+
+namespace kiv {
+
+KIV_IMPLEMENT_CLASS(TKivQRDBText, TKivQRCustomText,
+                    KIV_MESSAGE(TKivQRDBText, CM_GETDATALINK, CMGetDataLink),
+                    KIV_MESSAGE(TKivQRDBText, KZM_GETDUALDATALINK, CMGetDataLink))
+
+TKivQRDBText::TKivQRDBText(TComponent* AOwner)
+    : TKivQRCustomText(AOwner), FDualDataLink(std::make_unique<TkzDualFieldDataLink>()) {
+  SetDesignAutoMinHeight(true);
+}
+
+TKivQRDBText::~TKivQRDBText() {
+  FDualDataLink.reset();
+}
+
+void TKivQRDBText::Notification(TComponent* AComponent, TOperation Operation) {
+  TKivQRCustomText::Notification(AComponent, Operation);
+  TkzDataBinding::Notification(FDualDataLink.get(), AComponent, Operation);
+}
+
+void TKivQRDBText::UnPrepare() {
+  FLines->Clear();
+  TKivQRCustomText::UnPrepare();
+}
+
+void TKivQRDBText::CMGetDataLink(TMessage& Message) {
+  TkzDataBinding::AnswerLinkMessage(FDualDataLink.get(), Message);
+}
+
+void TKivQRDBText::SetDataSet(TDataSet* Value) {
+  TkzDataBinding::SetDataSet(*this, *FDualDataLink, Value);
+}
+
+void TKivQRDBText::SetDataSource(TDataSource* Value) {
+  TkzDataBinding::SetDataSource(*this, *FDualDataLink, Value);
+}
+
+void TKivQRDBText::SetDataField(const String& Value) {
+  FDualDataLink->GetDataLink()->SetFieldName(Value);
+  Invalidate();
+}
+
+String TKivQRDBText::GetPaintText() {
+  String field = GetDataField();
+  return field.empty() ? FromUtf8(GetName()) : field;
+}
+
+void TKivQRDBText::DetermineDefaultData() {
+  TField* field = FDualDataLink->GetActive() ? FDualDataLink->GetDataLink()->GetField() : nullptr;
+  if (field == nullptr) {
+    FLines->Clear();
+  } else if (Is<TBlobField>(field)) {
+    FLines->SetText(field->AsString());
+  } else if (!FMask.empty() && Is<TNumericField>(field)) {
+    FLines->SetText(FormatFloat(FMask, field->AsFloat()));
+  } else if (!FMask.empty() && Is<TDateTimeField>(field)) {
+    FLines->SetText(FormatDateTime(FMask, field->AsDateTime()));
+  } else {
+    FLines->SetText(field->DisplayText());
+  }
+  TKivQRCustomText::DetermineDefaultData();
+}
+
+}  // namespace kiv
