@@ -321,7 +321,10 @@ void TKivQRCustomText::AdjustAutoBounds() {
 }
 
 void TKivQRCustomText::AdjustBounds(const String& S) {
-  if (FAdjustingBounds || (!FDesignAutoMinHeight && !FDesignAutoWidth) || HasState(csDestroying))
+  // While a form is read its stored bounds stand: they were adjusted when it was designed, and
+  // the options that govern the adjustment may come later in the stream.
+  if (FAdjustingBounds || (!FDesignAutoMinHeight && !FDesignAutoWidth) || HasState(csDestroying) ||
+      HasState(csLoading))
     return;
   FAdjustingBounds = true;
   struct TReset {

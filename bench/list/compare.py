@@ -171,6 +171,34 @@ def compare_text(work, n, peer, page):
                 break
 
 
+def check_notes(work, n, peer, last=200):
+    """Each record's row and notes as extracted from the first `last` pages against the data:
+    catches lost, repeated or garbled text whatever the line breaks."""
+    pdf = os.path.join(work, "out", f"{peer}_{n}.pdf")
+    if not os.path.exists(pdf):
+        return
+    mine, _ = records(pdf, 1, last)
+    con = sqlite3.connect(os.path.join(work, "data", "list.db"))
+    bad = {"row": [], "notes": [], "twice": []}
+    seen = sorted(mine)[:-1]  # the last one may go on past the pages read
+    for rid in seen:
+        name, city, amount, notes = con.execute(
+            "select name, city, amount, notes from records where id = ?", (rid,)).fetchone()
+        row, lines, times = mine[rid]
+        want = " ".join(f"{rid} {name} {city} {amount:,.2f}".split())
+        if row != want:
+            bad["row"].append(rid)
+        if " ".join(lines) != " ".join(notes.split()):
+            bad["notes"].append(rid)
+        if times > 1:
+            bad["twice"].append(rid)
+    con.close()
+    missing = [i for i in range(1, (seen[-1] if seen else 0) + 1) if i not in mine]
+    print(f"\n{peer} text against the data, records 1..{seen[-1] if seen else 0} (pages 1..{last}): "
+          f"absent {len(missing)} {missing[:8]}, row differs {len(bad['row'])} {bad['row'][:8]}, "
+          f"notes differ {len(bad['notes'])} {bad['notes'][:8]}, row printed again {len(bad['twice'])} {bad['twice'][:8]}")
+
+
 def report_pages(work, tag, n):
     path = os.path.join(work, "results", f"{tag}.json")
     if not os.path.exists(path):
@@ -233,6 +261,8 @@ def main():
                         print(f"# tail of {lp}:\n" + "".join(open(lp, errors="replace").readlines()[-5:]))
                 raise
         report_pages(work, tag, n)
+        if "kivqr" in peers:
+            check_notes(work, n, "kivqr")
         if a.text_page and "cairo" in peers:
             for p in peers:
                 if p not in ("cairo", "raw") and bench.PEERS[p][1]:

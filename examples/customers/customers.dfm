@@ -23,7 +23,9 @@ object CustomerList: TQuickRep
   object Customers: TSQLiteQuery
     DatabaseName = 'customers.db'
     SQL.Strings = (
-      'select id, name, city, amount, since from customers order by id')
+      
+        'select id, name, city, amount, since, notes from customers order' +
+        ' by id')
     Left = 600
     Top = 8
   end
@@ -33,83 +35,81 @@ object CustomerList: TQuickRep
     Width = 718
     Height = 66
     BandType = rbPageHeader
-    object Title: TQRLabel
+    object Title: TKivQRText
       Left = 0
       Top = 4
       Width = 300
-      Height = 24
-      AutoSize = False
-      Caption = 'Customer list'
+      Height = 17
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clNavy
       Font.Height = -19
       Font.Name = 'Arial'
       Font.Style = [fsBold]
       ParentFont = False
+      Lines.Strings = (
+        'Customer list')
     end
-    object HeadId: TQRLabel
+    object HeadId: TKivQRText
       Left = 0
       Top = 40
       Width = 40
       Height = 17
-      AutoSize = False
-      Caption = 'No.'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
       Font.Name = 'Arial'
       Font.Style = [fsBold]
       ParentFont = False
+      Lines.Strings = (
+        'No.')
     end
-    object HeadName: TQRLabel
+    object HeadName: TKivQRText
       Left = 50
       Top = 40
       Width = 220
       Height = 17
-      AutoSize = False
-      Caption = 'Name'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
       Font.Name = 'Arial'
       Font.Style = [fsBold]
       ParentFont = False
+      Lines.Strings = (
+        'Name / notes')
     end
-    object HeadCity: TQRLabel
+    object HeadCity: TKivQRText
       Left = 280
       Top = 40
       Width = 150
       Height = 17
-      AutoSize = False
-      Caption = 'City'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
       Font.Name = 'Arial'
       Font.Style = [fsBold]
       ParentFont = False
+      Lines.Strings = (
+        'City')
     end
-    object HeadSince: TQRLabel
+    object HeadSince: TKivQRText
       Left = 440
       Top = 40
       Width = 120
       Height = 17
-      AutoSize = False
-      Caption = 'Customer since'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
       Font.Name = 'Arial'
       Font.Style = [fsBold]
       ParentFont = False
+      Lines.Strings = (
+        'Customer since')
     end
-    object HeadAmount: TQRLabel
+    object HeadAmount: TKivQRText
       Left = 570
       Top = 40
       Width = 148
       Height = 17
-      AutoSize = False
-      Caption = 'Balance'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
@@ -117,6 +117,8 @@ object CustomerList: TQuickRep
       Font.Style = [fsBold]
       ParentFont = False
       Alignment = taRightJustify
+      Lines.Strings = (
+        'Balance')
     end
     object HeadLine: TQRShape
       Left = 0
@@ -130,77 +132,101 @@ object CustomerList: TQuickRep
     Left = 38
     Top = 104
     Width = 718
-    Height = 21
+    Height = 46
     BandType = rbDetail
-    object Id: TQRDBText
+    object Id: TKivQRDBText
       Left = 0
       Top = 2
       Width = 40
       Height = 17
-      AutoSize = False
       DataSet = Customers
       DataField = 'id'
     end
-    object CustName: TQRDBText
+    object CustName: TKivQRDBText
       Left = 50
       Top = 2
       Width = 220
       Height = 17
-      AutoSize = False
       DataSet = Customers
       DataField = 'name'
     end
-    object City: TQRDBText
+    object City: TKivQRDBText
       Left = 280
       Top = 2
       Width = 150
       Height = 17
-      AutoSize = False
       DataSet = Customers
       DataField = 'city'
     end
-    object Since: TQRDBText
+    object Since: TKivQRDBText
       Left = 440
       Top = 2
       Width = 120
       Height = 17
-      AutoSize = False
+      Mask = 'dd mmm yyyy'
       DataSet = Customers
       DataField = 'since'
-      Mask = 'dd mmm yyyy'
     end
-    object Amount: TQRDBText
+    object Amount: TKivQRDBText
       Left = 570
       Top = 2
       Width = 148
       Height = 17
-      AutoSize = False
-      DataSet = Customers
-      DataField = 'amount'
       Alignment = taRightJustify
       Mask = '#,##0.00;(#,##0.00)'
+      DataSet = Customers
+      DataField = 'amount'
+    end
+    object Notes: TKivQRDBText
+      Left = 50
+      Top = 21
+      Width = 510
+      Height = 17
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clGray
+      Font.Height = -12
+      Font.Name = 'Arial'
+      Font.Style = [fsItalic]
+      ParentFont = False
+      AutoStretch = True
+      DataSet = Customers
+      DataField = 'notes'
+    end
+    object Separator: TKivQRText
+      Left = 0
+      Top = 42
+      Width = 718
+      Height = 2
+      Frame.Color = clSilver
+      Frame.DrawTop = True
+      AutoSize = False
+      AnchorTop.ToControl = Notes
+      AnchorTop.Edge = edBottom
+      Transparent = True
+      DesignAutoMinHeight = False
+      DesignAutoWidth = False
     end
   end
   object Summary: TQRBand
     Left = 38
-    Top = 125
+    Top = 150
     Width = 718
     Height = 30
     BandType = rbSummary
     Frame.DrawTop = True
-    object CountLabel: TQRLabel
+    object CountLabel: TKivQRText
       Left = 0
       Top = 8
       Width = 150
       Height = 17
-      AutoSize = False
-      Caption = 'Customers listed:'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
       Font.Name = 'Arial'
       Font.Style = [fsBold]
       ParentFont = False
+      Lines.Strings = (
+        'Customers listed:')
     end
     object Count: TQRSysData
       Left = 160
@@ -212,7 +238,7 @@ object CustomerList: TQuickRep
   end
   object PageFooter: TQRBand
     Left = 38
-    Top = 155
+    Top = 180
     Width = 718
     Height = 28
     BandType = rbPageFooter

@@ -121,4 +121,12 @@ INSERT INTO customers VALUES (117, 'Xavier Jensen', 'Warsaw', 14466.91, '2020-03
 INSERT INTO customers VALUES (118, 'Kira Schmidt', 'Vienna', 13357.47, '2019-06-28', '');
 INSERT INTO customers VALUES (119, 'Wen Haas', 'Madrid', 9265.76, '2018-01-11', 'Long-standing customer; orders every quarter. Wants the catalogue in print as well as online. Long-standing customer; orders every quarter.');
 INSERT INTO customers VALUES (120, 'Maya Weber', 'Vienna', 20429.06, '2009-08-02', '');
+-- One customer with a long account history, so that its notes run over more than a page.
+UPDATE customers SET notes = (
+  WITH RECURSIVE visit(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM visit WHERE i < 80)
+  SELECT group_concat(printf('Visit %d, week %d: discussed the quarterly order and the delivery '
+                             || 'schedule; samples of the new range left with the buyer.', i, i * 3 % 52 + 1),
+                      char(13, 10))
+  FROM visit)
+WHERE id = 24;
 COMMIT;

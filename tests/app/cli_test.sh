@@ -39,11 +39,14 @@ for fmt in json pdf svg txt csv html; do
 done
 grep -q '"text": "Customer list"' "$work/r.json" || { echo "FAIL: the title is not in the dump"; fail=1; }
 # A thousand records over SQLite in every format; pdftotext finds every one of them.
-sqlite3 "$work/k.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE);
+sqlite3 "$work/k.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE, notes MEMO);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i * 1.5, '2020-01-01' FROM n;"
+INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i * 1.5, '2020-01-01', CASE WHEN i % 7 = 0 THEN 'Note of ' || i END FROM n;"
 for fmt in pdf png svg json txt csv html; do
-  expect 0 "render 1000 records as $fmt" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/k.db" -o "$work/k.$fmt"
+  # Pictures at a screen's resolution: at the printer's 600 dpi the test would mostly time zlib.
+  dpi=600
+  [ "$fmt" = png ] && dpi=96
+  expect 0 "render 1000 records as $fmt" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/k.db" --dpi $dpi -o "$work/k.$fmt"
 done
 if command -v pdftotext >/dev/null 2>&1; then
   found=$(pdftotext "$work/k.pdf" - | grep -c '^Customer [0-9][0-9]*$')
