@@ -61,6 +61,7 @@ TQRLoopBand* TTextReport::AddLoopBand(int count, Extended height) {
 void TTextReport::Place(TKivQRCustomText& c, TWinControl* parent, Extended left, Extended top,
                         Extended width, Extended height) {
   c.SetDesignAutoMinHeight(false);
+  c.SetDesignAutoWidth(false);
   c.SetParent(parent);
   TQRPrintableSize& size = *c.GetSize();
   size.SetNative(1, left);

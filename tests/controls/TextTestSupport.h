@@ -47,7 +47,6 @@ struct TTextReport {
   template <class T>
   T* Add(TWinControl* parent, Extended left, Extended top, Extended width, Extended height) {
     auto* c = new T(report.get());
-    c->SetDesignAutoWidth(false);
     c->SetAutoSize(false);
     Place(*c, parent, left, top, width, height);
     return c;
