@@ -115,6 +115,14 @@ void TControl::SetParentBiDiMode(bool v) {
   if (parent_ != nullptr && !HasState(csReading)) Perform(CM_PARENTBIDIMODECHANGED);
 }
 
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (parent_ == nullptr) return;
+  if (parent_color_) Perform(CM_PARENTCOLORCHANGED);
+  if (parent_font_) Perform(CM_PARENTFONTCHANGED);
+  if (parent_bidi_mode_) Perform(CM_PARENTBIDIMODECHANGED);
+}
+
 void TControl::FontChanged() {
   if (!applying_parent_font_) parent_font_ = false;
   Perform(CM_FONTCHANGED);

@@ -123,6 +123,9 @@ class TControl : public TComponent {
   std::function<void(TControl*)> OnInvalidate;
 
   void DefaultHandler(TMessage& Message) override;
+  /// Applies what the parent gives (colour, font, bidirectional mode), which is not applied
+  /// while a form is read.
+  void Loaded() override;
 
  protected:
   void BeforeDestruction() override;

@@ -230,6 +230,10 @@ TEST(FormLoader, ReadsEveryKindOfValueAndResolvesForwardReferences) {
   EXPECT_EQ(static_cast<TColumn*>(outer->GetColumns()->Items(1))->GetTitle(), U"Name");
   EXPECT_EQ(outer->native, 12.34L);
   EXPECT_EQ(inner->GetBlob(), (std::vector<uint8_t>{1, 2, 0xFF}));
+  // What the parent gives is applied once the form is read.
+  EXPECT_TRUE(inner->GetParentFont());
+  EXPECT_EQ(inner->GetFont()->GetName(), U"Arial");
+  EXPECT_EQ(inner->GetFont()->GetHeight(), -16);
   bool ok = true;
   ASSERT_TRUE(outer->OnCheck);
   outer->OnCheck(outer, ok);
