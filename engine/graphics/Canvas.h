@@ -109,7 +109,12 @@ class TCanvas : public TPersistent {
   }
   int SelectClipRgn(HRGN region) { return kiv::SelectClipRgn(Handle(), region); }
   int SaveDC() { return kiv::SaveDC(Handle()); }
-  bool RestoreDC(int level) { return kiv::RestoreDC(Handle(), level); }
+  /// Also forgets what the canvas selected: the restored state has its own selections.
+  bool RestoreDC(int level) {
+    const bool ok = kiv::RestoreDC(Handle(), level);
+    Refresh();
+    return ok;
+  }
   int SetStretchBltMode(int mode) { return kiv::SetStretchBltMode(Handle(), mode); }
   int StretchDIBits(const TRect& dest, const TRect& src, const void* bits, const BITMAPINFO* info,
                     uint32_t usage = DIB_RGB_COLORS, uint32_t rop = SRCCOPY);

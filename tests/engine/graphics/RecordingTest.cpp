@@ -184,5 +184,25 @@ TEST(Recording, CanvasReselectsChangedObjectsAndEachPageStartsFresh) {
   EXPECT_EQ(p2.back().x, 50);
 }
 
+// RestoreDC brings back the selections of the saved state; the canvas selects its own again.
+TEST(Recording, CanvasReselectsAfterRestoreDC) {
+  TRecordingDocument doc(TestOptions());
+  TCanvas& c = doc.BeginPage(20, 20, 96, 96);
+  c.Font().SetName(U"Arial");
+  c.Brush().SetColor(clRed);
+  c.FillRect(Rect(0, 0, 1, 1));
+  const int level = c.SaveDC();
+  c.Font().SetName(U"Courier New");
+  c.Brush().SetColor(clBlue);
+  c.FillRect(Rect(0, 0, 1, 1));
+  c.RestoreDC(level);
+  c.TextOut(0, 0, U"x");
+  c.FillRect(Rect(0, 0, 1, 1));
+  doc.EndPage();
+  const auto& ops = doc.Pages()[0].ops;
+  EXPECT_EQ(ops[ops.size() - 2].font, "Courier New");
+  EXPECT_EQ(ops.back().color, "#0000ff");
+}
+
 }  // namespace
 }  // namespace kiv
