@@ -12,7 +12,7 @@ copy of the report file whose query ends in "limit N"; all peers read the same f
 Standard library only.
 """
 import argparse
-import importlib.util
+import importlib.machinery
 import json
 import os
 import re
@@ -20,6 +20,7 @@ import shutil
 import sqlite3
 import subprocess
 import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHARED = "/work/shared/bench/peers"
@@ -108,9 +109,11 @@ def report_for(work, report, n):
 
 
 def load_bench(work):
-    spec = importlib.util.spec_from_file_location("list_bench", os.path.join(work, "bench.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    path = os.path.join(work, "bench.py")
+    loader = importlib.machinery.SourceFileLoader("list_bench", path)
+    mod = types.ModuleType(loader.name)
+    mod.__file__ = path  # bench.py finds its directory (cwd of the peers, out/, results/) from it
+    loader.exec_module(mod)
     return mod
 
 

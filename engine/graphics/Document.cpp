@@ -89,7 +89,7 @@ class TCairoDocument final : public TPageDocument {
     switch (Format()) {
       case TOutputFormat::Pdf:
         cairo_pdf_surface_set_size(pdf_, page.width * sx, page.height * sy);
-        backend_.Attach(pdf_, sx, sy);
+        backend_.Attach(pdf_, sx, sy, /*white_paper=*/true);
         break;
       case TOutputFormat::Svg: {
         page_files_.push_back(std::make_unique<TAtomicFile>(PagePath(page.number)));
@@ -108,7 +108,7 @@ class TCairoDocument final : public TPageDocument {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         cairo_destroy(cr);
-        backend_.Attach(page_surface_, 1, 1);
+        backend_.Attach(page_surface_, 1, 1, /*white_paper=*/true);
         break;
       }
       case TOutputFormat::Recording:

@@ -187,6 +187,7 @@ class TFtInstance : public TFontInstance {
   }
 
   const detail::TNativeFace* NativeFace() const override { return native_.get(); }
+  double ExactAdvance(Char c) const override { return face_->Lookup(c).second * sx_; }
 
  protected:
   int SlowAdvance(Char c) const override {

@@ -50,6 +50,9 @@ class TFontInstance {
   const TEXTMETRIC& Metrics() const { return metrics_; }
   /// The advance of a character in whole device pixels.
   int Advance(Char c) const { return c < kFastChars ? fast_advance_[c] : SlowAdvance(c); }
+  /// The advance of a character before rounding to device pixels; vector outputs use it to
+  /// write runs with the face's own spacing wherever that stays within a pixel of the layout.
+  virtual double ExactAdvance(Char c) const { return Advance(c); }
   /// The face's glyph index of a character (0 when the face lacks it).
   uint32_t GlyphIndex(Char c) const { return c < kFastChars ? fast_glyph_[c] : SlowGlyph(c); }
   /// The family actually used, e.g. "Liberation Sans" for a request of "Arial".

@@ -64,8 +64,10 @@ void TQRPrintable::ReplaceSize(std::unique_ptr<TQRPrintableSize> size) {
 
 TCustomQuickRep* TQRPrintable::GetParentReport() const {
   if (parent_report_ != nullptr) return parent_report_;
+  // Asked for every size value while printing: the class chain is walked, not a cross cast.
+  const TClassInfo& report_class = TCustomQuickRep::StaticClass();
   for (TWinControl* p = GetParent(); p != nullptr; p = p->GetParent()) {
-    if (auto* r = dynamic_cast<TCustomQuickRep*>(p)) return r;
+    if (p->ClassType().InheritsFrom(report_class)) return static_cast<TCustomQuickRep*>(p);
   }
   return nullptr;
 }

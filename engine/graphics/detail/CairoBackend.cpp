@@ -54,6 +54,43 @@ void UserDataFree(void* p) {
   delete static_cast<std::shared_ptr<const std::vector<uint8_t>>*>(p);
 }
 
+// A path that is one rectangle on whole pixels, as TPath::AddRect makes it.
+bool IsPixelRect(const TPath& path, TRect& out) {
+  const auto& e = path.elems;
+  if (e.size() != 5 || e[0].verb != TPathVerb::Move || e[1].verb != TPathVerb::Line ||
+      e[2].verb != TPathVerb::Line || e[3].verb != TPathVerb::Line || e[4].verb != TPathVerb::Close)
+    return false;
+  const double l = e[0].x, t = e[0].y, r = e[2].x, b = e[2].y;
+  if (e[1].x != r || e[1].y != t || e[3].x != l || e[3].y != b) return false;
+  if (l != std::floor(l) || t != std::floor(t) || r != std::floor(r) || b != std::floor(b) ||
+      std::fabs(l) > 1e9 || std::fabs(t) > 1e9 || std::fabs(r) > 1e9 || std::fabs(b) > 1e9)
+    return false;
+  out = Rect(static_cast<int>(std::min(l, r)), static_cast<int>(std::min(t, b)),
+             static_cast<int>(std::max(l, r)), static_cast<int>(std::max(t, b)));
+  return true;
+}
+
+// The pixels a path may cover, widened by pad on every side.
+TRect PathBounds(const TPath& path, double pad) {
+  double l = 0, t = 0, r = 0, b = 0;
+  bool first = true;
+  for (const TPath::TElem& e : path.elems) {
+    if (e.verb == TPathVerb::Close) continue;
+    if (first) {
+      l = r = e.x;
+      t = b = e.y;
+      first = false;
+    }
+    l = std::min(l, e.x);
+    r = std::max(r, e.x);
+    t = std::min(t, e.y);
+    b = std::max(b, e.y);
+  }
+  auto lo = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9)); };
+  auto hi = [](double v) { return static_cast<int>(std::clamp(std::ceil(v), -1e9, 1e9)); };
+  return Rect(lo(l - pad), lo(t - pad), hi(r + pad), hi(b + pad));
+}
+
 }  // namespace
 
 TCairoBackend::TCairoBackend(TKind kind) : kind_(kind) {
@@ -81,9 +118,11 @@ void TCairoBackend::ClearFonts() {
   current_font_ = nullptr;
 }
 
-void TCairoBackend::Attach(cairo_surface_t* surface, double sx, double sy) {
+void TCairoBackend::Attach(cairo_surface_t* surface, double sx, double sy, bool white_paper) {
   Detach();
   cr_ = cairo_create(surface);
+  white_paper_ = white_paper;
+  marks_.Clear();
   if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
     surface_width_ = cairo_image_surface_get_width(surface);
     surface_height_ = cairo_image_surface_get_height(surface);
@@ -91,6 +130,8 @@ void TCairoBackend::Attach(cairo_surface_t* surface, double sx, double sy) {
     surface_width_ = surface_height_ = 1 << 28;
   }
   if (sx != 1.0 || sy != 1.0) cairo_scale(cr_, sx, sy);
+  // A quarter of a point, and at least a device pixel.
+  snap_ = std::max(1.0, 0.25 / sx);
   if (kind_ == TKind::Raster) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     // Fine flattening, so that curves without antialiasing come out symmetric.
@@ -101,7 +142,8 @@ void TCairoBackend::Attach(cairo_surface_t* surface, double sx, double sy) {
 
 void TCairoBackend::Detach() {
   if (cr_ == nullptr) return;
-  while (clip_depth_ > 0)
+  FlushFills();
+  while (!clips_.empty())
     PopClip();
   ClearFonts();
   cairo_destroy(cr_);
@@ -110,6 +152,41 @@ void TCairoBackend::Detach() {
 
 void TCairoBackend::SetColor(TColor rgb) {
   SetRgb(cr_, rgb);
+}
+
+void TCairoBackend::ClipFor(const TRect& bounds) {
+  for (size_t i = applied_clips_; i < clips_.size(); ++i) {
+    const TRect& c = clips_[i].rect;
+    const bool inside = bounds.Left >= c.Left && bounds.Right <= c.Right && bounds.Top >= c.Top &&
+                        bounds.Bottom <= c.Bottom;
+    if (inside) continue;
+    FlushFills();
+    for (; applied_clips_ < clips_.size(); ++applied_clips_) {
+      const TRect& r = clips_[applied_clips_].rect;
+      cairo_save(cr_);
+      cairo_new_path(cr_);
+      cairo_rectangle(cr_, r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+      cairo_clip(cr_);
+      clips_[applied_clips_].applied = true;
+    }
+    return;
+  }
+}
+
+void TCairoBackend::FlushFills() {
+  if (fills_.empty()) return;
+  cairo_new_path(cr_);
+  for (const TRect& r : fills_)
+    cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
+  SetColor(fills_rgb_);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr_);
+  fills_.clear();
+}
+
+void TCairoBackend::Touch(const TRect& bounds) {
+  ClipFor(bounds);
+  marks_.Mark(bounds);
 }
 
 void TCairoBackend::AppendPath(const TPath& path) {
@@ -191,6 +268,21 @@ cairo_pattern_t* TCairoBackend::HatchPattern(const TFill& fill) {
 
 void TCairoBackend::FillPath(const TPath& path, const TFill& fill) {
   if (cr_ == nullptr || path.elems.empty()) return;
+  const TRect bounds = PathBounds(path, 1);
+  if (white_paper_ && fill.style == bsSolid && !fill.difference && fill.rgb == 0xFFFFFF &&
+      !marks_.Touched(bounds))
+    return;
+  Touch(bounds);
+  TRect rect;
+  // Only on vector surfaces: a raster surface's pixels may be read between two calls.
+  if (kind_ == TKind::Vector && fill.style == bsSolid && !fill.difference &&
+      IsPixelRect(path, rect)) {
+    if (!fills_.empty() && fills_rgb_ != fill.rgb) FlushFills();
+    fills_rgb_ = fill.rgb;
+    fills_.push_back(rect);
+    return;
+  }
+  FlushFills();
   AppendPath(path);
   cairo_set_fill_rule(cr_, path.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   if (fill.difference) cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
@@ -365,6 +457,8 @@ void TCairoBackend::VectorHairline(const TPath& path, const TStroke& s) {
 
 void TCairoBackend::StrokePath(const TPath& path, const TStroke& s) {
   if (cr_ == nullptr || path.elems.empty()) return;
+  Touch(PathBounds(path, s.width + 2));
+  FlushFills();
   if (s.pixel_line) {
     if (kind_ == TKind::Raster) {
       RasterHairline(path, s);
@@ -404,6 +498,23 @@ cairo_scaled_font_t* TCairoBackend::ScaledFont(cairo_font_face_t* face, double e
 
 void TCairoBackend::DrawGlyphs(const TGlyphRun& run) {
   if (cr_ == nullptr || run.count == 0) return;
+  {
+    // The character cells, widened by a quarter em on either side for overhangs; the cells'
+    // height (the face's ascent and descent for Windows) holds the ink of its glyphs.
+    const int pad = static_cast<int>(std::ceil(run.font->EmX() / 4)) + 1;
+    int lo = run.glyphs[0].x, hi = run.glyphs[0].x;
+    size_t last = 0;
+    for (size_t i = 1; i < run.count; ++i) {
+      lo = std::min(lo, run.glyphs[i].x);
+      if (run.glyphs[i].x >= hi) {
+        hi = run.glyphs[i].x;
+        last = i;
+      }
+    }
+    hi += std::max(0, run.font->Advance(run.glyphs[last].ch));
+    Touch(Rect(lo - pad, run.top, hi + pad, run.top + run.font->Metrics().tmHeight));
+    FlushFills();
+  }
   const TNativeFace* native = run.font->NativeFace();
   if (native == nullptr) {
     // A face without outlines (the test font model): a box per visible character, from a
@@ -428,9 +539,21 @@ void TCairoBackend::DrawGlyphs(const TGlyphRun& run) {
     current_font_ = sf;
   }
   if (glyphs_.size() < run.count) glyphs_.resize(run.count);
+  // Vector output follows the face's own spacing from glyph to glyph while that stays within a
+  // quarter of a point (at least a device pixel) of the layout's position, and takes the layout's
+  // position where it would not: a run then needs a positioning adjustment only every dozen glyphs
+  // or so instead of at nearly every glyph (the layout rounds each advance to whole pixels).
+  double x = 0;
   for (size_t i = 0; i < run.count; ++i) {
+    const double placed = run.glyphs[i].x;
+    if (kind_ == TKind::Vector && i > 0) {
+      x += run.font->ExactAdvance(run.glyphs[i - 1].ch);
+      if (std::fabs(x - placed) >= snap_) x = placed;
+    } else {
+      x = placed;
+    }
     glyphs_[i].index = run.glyphs[i].index;
-    glyphs_[i].x = run.glyphs[i].x;
+    glyphs_[i].x = x;
     glyphs_[i].y = run.baseline;
   }
   SetColor(run.rgb);
@@ -440,6 +563,9 @@ void TCairoBackend::DrawGlyphs(const TGlyphRun& run) {
 void TCairoBackend::DrawImage(const TImage& image, const TRect& src, const TRect& dest,
                               bool smooth) {
   if (cr_ == nullptr || image.data == nullptr || image.width <= 0 || image.height <= 0) return;
+  Touch(Rect(std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom),
+             std::max(dest.Left, dest.Right), std::max(dest.Top, dest.Bottom)));
+  FlushFills();
   const cairo_format_t format = image.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
   cairo_surface_t* surface;
   if (kind_ == TKind::Raster) {
@@ -499,20 +625,22 @@ void TCairoBackend::DrawImage(const TImage& image, const TRect& src, const TRect
   current_font_ = nullptr;
 }
 
+// Clips are applied when a drawing first reaches outside them (ClipFor): most drawings lie
+// wholly inside, and every applied clip costs a saved state in the output.
 void TCairoBackend::PushClip(const TRect& rect) {
   if (cr_ == nullptr) return;
-  cairo_save(cr_);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, rect.Left, rect.Top, std::max(0, rect.Width()), std::max(0, rect.Height()));
-  cairo_clip(cr_);
-  ++clip_depth_;
+  clips_.push_back(TClip{rect, false});
 }
 
 void TCairoBackend::PopClip() {
-  if (cr_ == nullptr || clip_depth_ == 0) return;
-  cairo_restore(cr_);
-  --clip_depth_;
-  current_font_ = nullptr;
+  if (cr_ == nullptr || clips_.empty()) return;
+  if (clips_.back().applied) {
+    FlushFills();
+    cairo_restore(cr_);
+    --applied_clips_;
+    current_font_ = nullptr;
+  }
+  clips_.pop_back();
 }
 
 }  // namespace kiv::detail

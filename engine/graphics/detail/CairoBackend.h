@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/graphics/detail/Backend.h"
+#include "engine/graphics/detail/PageMarks.h"
 
 namespace kiv::detail {
 
@@ -20,8 +21,10 @@ class TCairoBackend : public TBackend {
   TCairoBackend& operator=(const TCairoBackend&) = delete;
 
   /// Draws on a surface from now on; a device pixel is (sx, sy) surface units. Pixel-exact
-  /// shapes (no antialiasing) on raster surfaces; text is antialiased.
-  void Attach(cairo_surface_t* surface, double sx, double sy);
+  /// shapes (no antialiasing) on raster surfaces; text is antialiased. white_paper: the surface
+  /// is a bare white page, where a white fill over what nothing has touched changes nothing
+  /// and is left out.
+  void Attach(cairo_surface_t* surface, double sx, double sy, bool white_paper = false);
   /// Ends drawing; pops any clip still pushed.
   void Detach();
   cairo_t* Cairo() const { return cr_; }
@@ -41,6 +44,17 @@ class TCairoBackend : public TBackend {
     double em_y;
     cairo_scaled_font_t* font;
   };
+  struct TClip {
+    TRect rect;
+    bool applied = false;
+  };
+  /// Applies the pushed clips that do not contain bounds (with every clip pushed after them,
+  /// in order), so that a drawing wholly inside its clips is not clipped at all.
+  void ClipFor(const TRect& bounds);
+  /// ClipFor, then remembers that something is drawn inside bounds.
+  void Touch(const TRect& bounds);
+  /// Draws the solid rectangles gathered so far as one fill.
+  void FlushFills();
   void SetColor(TColor rgb);
   void AppendPath(const TPath& path);
   void RasterHairline(const TPath& path, const TStroke& stroke);
@@ -53,7 +67,17 @@ class TCairoBackend : public TBackend {
   cairo_t* cr_ = nullptr;
   int surface_width_ = 0;
   int surface_height_ = 0;
-  int clip_depth_ = 0;
+  // Clips pushed and not popped; the applied ones are a prefix.
+  std::vector<TClip> clips_;
+  size_t applied_clips_ = 0;
+  bool white_paper_ = false;
+  // How far vector text may follow the face's spacing away from the layout, device pixels.
+  double snap_ = 1;
+  // Solid opaque rectangles of one colour not drawn yet (vector surfaces): drawn together they
+  // cover exactly what they cover one by one, at a fraction of the output.
+  std::vector<TRect> fills_;
+  TColor fills_rgb_ = 0;
+  TPageMarks marks_;
   cairo_font_options_t* options_ = nullptr;
   std::vector<TScaledFont> fonts_;
   cairo_scaled_font_t* current_font_ = nullptr;
