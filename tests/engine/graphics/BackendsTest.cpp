@@ -146,6 +146,80 @@ TEST(Backends, RasterPagesAndBitmapCanvasesDrawTheSamePixels) {
   EXPECT_EQ(differ, 0);
 }
 
+// White fills over bare paper may be left out of a page, clips applied late and fills of
+// one colour drawn together: none of it may show. What is covered stays covered.
+void DrawCovered(TCanvas& c) {
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, 192, 96));  // over bare paper
+  c.Brush().SetColor(clBlack);
+  c.FillRect(Rect(10, 10, 90, 50));
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(50, 10, 90, 50));  // covers the right half
+  c.IntersectClipRect(100, 0, 150, 96);
+  c.Brush().SetColor(clBlack);
+  c.FillRect(Rect(100, 10, 190, 50));  // clipped at 150
+  c.FillRect(Rect(110, 60, 120, 70));  // inside the clip
+  c.SelectClipRgn(nullptr);
+  c.Font().SetName(U"Arial");
+  c.Font().SetSize(12);
+  c.SetBkMode(TRANSPARENT);
+  c.TextOut(10, 60, U"XX");
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(8, 58, 60, 90));  // erases the text
+}
+
+TEST(Backends, LeftOutWorkNeverShows) {
+  const std::string dir = ScratchDir();
+  auto png = TPageDocument::Open(TOutputFormat::Png, dir + "/c.png");
+  DrawCovered(png->BeginPage(192, 96, 96, 96));
+  png->EndPage();
+  png->Commit();
+  TBitmap bmp(192, 96, pf32bit);
+  bmp.Canvas().Brush().SetColor(clWhite);
+  bmp.Canvas().FillRect(Rect(0, 0, 192, 96));
+  DrawCovered(bmp.Canvas());
+  cairo_surface_t* page = cairo_image_surface_create_from_png((dir + "/c-1.png").c_str());
+  ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
+  int differ = 0;
+  for (int y = 0; y < 96; ++y) {
+    const uint8_t* row =
+        cairo_image_surface_get_data(page) + y * cairo_image_surface_get_stride(page);
+    for (int x = 0; x < 192; ++x)
+      differ += RGB(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]) != bmp.GetPixel(x, y);
+  }
+  cairo_surface_destroy(page);
+  EXPECT_EQ(differ, 0) << "the page differs from a canvas that draws everything";
+  EXPECT_EQ(bmp.GetPixel(30, 30), clBlack);
+  EXPECT_EQ(bmp.GetPixel(70, 30), clWhite);
+  EXPECT_EQ(bmp.GetPixel(125, 30), clBlack);
+  EXPECT_EQ(bmp.GetPixel(170, 30), clWhite);
+  EXPECT_EQ(bmp.GetPixel(115, 65), clBlack);
+
+  if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  auto pdf = TPageDocument::Open(TOutputFormat::Pdf, dir + "/c.pdf");
+  DrawCovered(pdf->BeginPage(192, 96, 96, 96));
+  pdf->EndPage();
+  pdf->Commit();
+  Capture("pdftoppm -r 96 -png -singlefile '" + dir + "/c.pdf' '" + dir + "/r'");
+  cairo_surface_t* r = cairo_image_surface_create_from_png((dir + "/r.png").c_str());
+  ASSERT_EQ(cairo_surface_status(r), CAIRO_STATUS_SUCCESS);
+  auto gray = [&](int x, int y) {
+    const uint8_t* row = cairo_image_surface_get_data(r) + y * cairo_image_surface_get_stride(r);
+    return row[x * 4 + 1];
+  };
+  EXPECT_LT(gray(30, 30), 64);
+  EXPECT_GT(gray(70, 30), 192);
+  EXPECT_LT(gray(125, 30), 64);
+  EXPECT_GT(gray(170, 30), 192);
+  EXPECT_LT(gray(115, 65), 64);
+  int dark = 0;
+  for (int y = 58; y < 90; ++y)
+    for (int x = 8; x < 60; ++x)
+      dark += gray(x, y) < 192;
+  EXPECT_EQ(dark, 0) << "the erased text shows";
+  cairo_surface_destroy(r);
+}
+
 // Width and height from a JPEG's start-of-frame marker.
 bool JpegSize(const std::string& j, int& w, int& h) {
   for (size_t i = 2; i + 9 < j.size();) {
