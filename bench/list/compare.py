@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The list-report workload: kivqr side by side with the peers and floors of
-/work/shared/bench, in one run, as ratios.
+../shared/bench (beside the repository), in one run, as ratios.
 
     python3 bench/list/compare.py --n 1000 --rounds 3 --peers cairo,raw,reportlab,pdfmake,kivqr
     python3 bench/list/compare.py --n 100000 --rounds 1 --peers cairo,raw,reportlab,kivqr --warmup none
@@ -23,9 +23,9 @@ import sys
 import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SHARED = "/work/shared/bench/peers"
+SHARED = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "bench", "peers"))
 DEFAULT_WORK = os.path.normpath(os.path.join(HERE, "..", "..", "build-bench", "list"))
-DEFAULT_KIVQR = "/work/kivqr-snap/bin/kivqr"
+DEFAULT_KIVQR = os.path.normpath(os.path.join(HERE, "..", "..", "build", "app", "kivqr"))
 # Pages the floors produce (README of the shared benchmark).
 EXPECTED_PAGES = {1000: 112, 10000: 1116, 100000: 11119}
 NODE_PEERS = {"pdfmake", "reactpdf"}

@@ -42,7 +42,8 @@ class TSQLiteQuery : public TDataSet {
   void SetDataSource(TDataSource* source);
   TDataSource* GetMasterSource() const override { return GetDataSource(); }
 
-  /// Bytes of row cache kept at most (besides the block of the current record); default 16 MiB.
+  /// Bytes of row cache kept at most (besides the block of the current record); default 2 MiB:
+  /// reports read forward, and a step back past the cache costs one re-run of the statement.
   size_t GetCacheLimit() const { return cache_limit_; }
   void SetCacheLimit(size_t bytes) { cache_limit_ = bytes; }
   /// Bytes the row cache holds now.
@@ -70,7 +71,7 @@ class TSQLiteQuery : public TDataSet {
   std::unique_ptr<TStringList> sql_;
   std::unique_ptr<TMasterLink> master_link_;
   std::unique_ptr<TCursor> cursor_;
-  size_t cache_limit_ = 16u << 20;
+  size_t cache_limit_ = 2u << 20;
   int64_t executions_ = 0;
   bool requerying_ = false;
 };
