@@ -56,11 +56,11 @@ void TKivQRDBText::DetermineDefaultData() {
   TField* field = FDualDataLink->GetActive() ? FDualDataLink->GetDataLink()->GetField() : nullptr;
   if (field == nullptr) {
     FLines->Clear();
-  } else if (Is<TBlobField>(field)) {
+  } else if (ClassCast<TBlobField>(field) != nullptr) {
     FLines->SetText(field->AsString());
-  } else if (!FMask.empty() && Is<TNumericField>(field)) {
+  } else if (!FMask.empty() && ClassCast<TNumericField>(field) != nullptr) {
     FLines->SetText(FormatFloat(FMask, field->AsFloat()));
-  } else if (!FMask.empty() && Is<TDateTimeField>(field)) {
+  } else if (!FMask.empty() && ClassCast<TDateTimeField>(field) != nullptr) {
     FLines->SetText(FormatDateTime(FMask, field->AsDateTime()));
   } else {
     FLines->SetText(field->DisplayText());

@@ -174,7 +174,7 @@ void TkzQRPrintable::PrintStateChanged() {
 void TkzQRPrintable::InitPrimaryPrint() {
   FMasterCompleted = false;
   CalcFrameWidthes();
-  if (auto* band = dynamic_cast<TQRCustomBand*>(GetParent()))
+  if (auto* band = ClassCast<TQRCustomBand>(GetParent()))
     FPositionsInfo->BandDesignHeight = band->GetBandSize()->GetValue(0);
 }
 
@@ -184,7 +184,7 @@ void TkzQRPrintable::InitFullPrint() {
 
 void TkzQRPrintable::InitContinuedPrint() {
   // The continued band restarts at height 0 and grows only as far as its output asks.
-  if (auto* band = dynamic_cast<TQRCustomBand*>(GetParent())) {
+  if (auto* band = ClassCast<TQRCustomBand>(GetParent())) {
     if (band->GetBandSize()->GetValue(0) != 0) band->GetBandSize()->SetValue(0, 0);
   }
   InitPrintPortion();
@@ -243,7 +243,7 @@ bool TkzQRPrintable::FindNonPrintFinished() {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
     if (c == this) break;
-    if (auto* p = dynamic_cast<TQRPrintable*>(c); p != nullptr && !p->PrintFinished()) return true;
+    if (auto* p = ClassCast<TQRPrintable>(c); p != nullptr && !p->PrintFinished()) return true;
   }
   return false;
 }
@@ -253,7 +253,7 @@ void TkzQRPrintable::NotifyReprintRequired() {
   if (parent == nullptr) return;
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
-    if (auto* p = dynamic_cast<TkzQRPrintable*>(c)) p->ReprintRequired();
+    if (auto* p = ClassCast<TkzQRPrintable>(c)) p->ReprintRequired();
     if (c == this) break;
   }
 }
@@ -262,7 +262,7 @@ bool TkzQRPrintable::FindNonComplited() {
   TWinControl* parent = GetParent();
   if (parent == nullptr) return false;
   for (int i = 0; i < parent->ControlCount(); ++i) {
-    auto* p = dynamic_cast<TkzQRPrintable*>(parent->Controls(i));
+    auto* p = ClassCast<TkzQRPrintable>(parent->Controls(i));
     if (p != nullptr && p->GetEnabled() && p->FPrintState != psComplited) return true;
   }
   return false;
@@ -274,7 +274,7 @@ void TkzQRPrintable::NotifySetInitialState() {
   bool after_this = false;
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
-    auto* p = dynamic_cast<TkzQRPrintable*>(c);
+    auto* p = ClassCast<TkzQRPrintable>(c);
     if (p != nullptr && p->GetEnabled()) {
       if (after_this && p->FPrintState == psComplited) p->reset_in_pass_ = true;
       p->SetInitialState();
@@ -290,7 +290,7 @@ void TkzQRPrintable::SetInitialState() {
 void TkzQRPrintable::PrintChilds(bool& AllFinished) {
   AllFinished = true;
   for (int i = 0; i < ControlCount(); ++i) {
-    auto* child = dynamic_cast<TkzQRPrintable*>(Controls(i));
+    auto* child = ClassCast<TkzQRPrintable>(Controls(i));
     if (child == nullptr || !child->GetEnabled()) continue;
     if (FContinuedPrint && child->PrintFinished()) {
       child->reset_in_pass_ = false;  // the pass skips it, so the mark must not outlive it
@@ -313,7 +313,7 @@ void TkzQRPrintable::Prepare() {
     // The sort of this control's own group may move children, but only into positions up to
     // the last printable child, where this loop then stands; none is skipped or repeated.
     for (int i = 0; i < ControlCount(); ++i) {
-      if (auto* child = dynamic_cast<TkzQRPrintable*>(Controls(i))) child->Prepare();
+      if (auto* child = ClassCast<TkzQRPrintable>(Controls(i))) child->Prepare();
     }
     ProcessNeedOfSorting();
   } catch (...) {
@@ -325,7 +325,7 @@ void TkzQRPrintable::Prepare() {
 
 void TkzQRPrintable::UnPrepare() {
   for (int i = 0; i < ControlCount(); ++i) {
-    if (auto* child = dynamic_cast<TkzQRPrintable*>(Controls(i))) child->UnPrepare();
+    if (auto* child = ClassCast<TkzQRPrintable>(Controls(i))) child->UnPrepare();
   }
   TQRPrintable::UnPrepare();
 }

@@ -119,12 +119,12 @@ void TkzQRPrintable::SetParent(TWinControl* AParent) {
       FAnchorLeft->SetToControl(nullptr);
       FAnchorRight->SetToControl(nullptr);
     }
-    if (auto* printable = dynamic_cast<TkzQRPrintable*>(AParent))
+    if (auto* printable = ClassCast<TkzQRPrintable>(AParent))
       printable->CheckChildAffectParentSize();
   }
   TCustomQuickRep* report = GetParentReport();
   for (int i = 0; i < ControlCount(); ++i) {
-    if (auto* child = dynamic_cast<TkzQRPrintable*>(Controls(i))) child->SetParentReport(report);
+    if (auto* child = ClassCast<TkzQRPrintable>(Controls(i))) child->SetParentReport(report);
   }
 }
 
@@ -134,7 +134,7 @@ void TkzQRPrintable::KZMLeaveContainer(TMessage& Message) {
 
 void TkzQRPrintable::CMControlChange(TMessage& Message) {
   DispatchInherited(StaticClass(), Message);
-  auto* child = dynamic_cast<TkzQRPrintable*>(ControlChangeControl(Message));
+  auto* child = ClassCast<TkzQRPrintable>(ControlChangeControl(Message));
   if (child == nullptr || !ControlChangeInserting(Message) || IsPrinting()) return;
   TCustomQuickRep* report = GetParentReport();
   child->SetParentReport(report);
@@ -145,7 +145,7 @@ void TkzQRPrintable::CMControlChange(TMessage& Message) {
 bool TkzQRPrintable::UpdateChildZoom() {
   bool changed = false;
   for (int i = 0; i < ControlCount(); ++i) {
-    auto* child = dynamic_cast<TkzQRPrintable*>(Controls(i));
+    auto* child = ClassCast<TkzQRPrintable>(Controls(i));
     if (child == nullptr || child->GetZoom() == GetZoom()) continue;
     child->SetZoom(GetZoom());
     changed = true;

@@ -159,42 +159,42 @@ TkzFloatRect ReportRect(const TCustomQuickRep& report) {
 
 TkzFloatRect TkzQRPrintable::GetParentPrintRect() {
   TWinControl* parent = GetParent();
-  if (auto* band = dynamic_cast<TQRCustomBand*>(parent)) {
+  if (auto* band = ClassCast<TQRCustomBand>(parent)) {
     const TQRBandSize& s = *band->GetBandSize();
     return FloatRect(0, 0, s.GetValue(1), s.GetValue(0) + band->GetExpanded());
   }
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(parent)) {
+  if (auto* printable = ClassCast<TkzQRPrintable>(parent)) {
     const TkzFloatRect p = printable->GetPrintRect();
     const Extended e = ParentExpandedHor(edLeft);
     return FloatRect(-e, 0, p.Right - p.Left - e, p.Bottom - p.Top);
   }
-  if (auto* report = dynamic_cast<TCustomQuickRep*>(parent)) return ReportRect(*report);
+  if (auto* report = ClassCast<TCustomQuickRep>(parent)) return ReportRect(*report);
   return TkzFloatRect{};
 }
 
 TkzFloatRect TkzQRPrintable::GetParentDesignRect() {
   TWinControl* parent = GetParent();
-  if (auto* band = dynamic_cast<TQRCustomBand*>(parent))
+  if (auto* band = ClassCast<TQRCustomBand>(parent))
     return FloatRect(0, 0, band->GetBandSize()->GetValue(1), FPositionsInfo->BandDesignHeight);
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(parent)) {
+  if (auto* printable = ClassCast<TkzQRPrintable>(parent)) {
     const TkzFloatRect d = printable->GetDesignRect();
     return FloatRect(0, 0, d.Right - d.Left, d.Bottom - d.Top);
   }
-  if (auto* report = dynamic_cast<TCustomQuickRep*>(parent)) return ReportRect(*report);
+  if (auto* report = ClassCast<TCustomQuickRep>(parent)) return ReportRect(*report);
   return TkzFloatRect{};
 }
 
 TkzFloatRect TkzQRPrintable::GetParentAbsPrintRect() {
   TWinControl* parent = GetParent();
-  if (auto* band = dynamic_cast<TQRCustomBand*>(parent)) {
+  if (auto* band = ClassCast<TQRCustomBand>(parent)) {
     const TCustomQuickRep* report = band->GetParentReport();
     const Extended x = report != nullptr ? report->CurrentX() : 0;
     const Extended y = report != nullptr ? report->CurrentY() : 0;
     const TQRBandSize& s = *band->GetBandSize();
     return FloatRect(x, y, x + s.GetValue(1), y + s.GetValue(0) + band->GetExpanded());
   }
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(parent)) return printable->GetAbsPrintRect();
-  if (auto* report = dynamic_cast<TCustomQuickRep*>(parent)) return ReportRect(*report);
+  if (auto* printable = ClassCast<TkzQRPrintable>(parent)) return printable->GetAbsPrintRect();
+  if (auto* report = ClassCast<TCustomQuickRep>(parent)) return ReportRect(*report);
   return TkzFloatRect{};
 }
 

@@ -12,8 +12,8 @@ namespace kiv {
 
 Extended TkzQRPrintable::ParentExpanded() {
   TWinControl* parent = GetParent();
-  if (auto* band = dynamic_cast<TQRCustomBand*>(parent)) return band->GetExpanded();
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(parent))
+  if (auto* band = ClassCast<TQRCustomBand>(parent)) return band->GetExpanded();
+  if (auto* printable = ClassCast<TkzQRPrintable>(parent))
     return printable->FPositionsInfo->Expanded;
   return 0;
 }
@@ -47,18 +47,18 @@ bool TkzQRPrintable::Expand(Extended Amount) {
 
 bool TkzQRPrintable::ParentCanExpand(Extended Amount) {
   TWinControl* parent = GetParent();
-  if (auto* band = dynamic_cast<TQRCustomBand*>(parent)) return band->CanExpand(Amount);
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(parent)) return printable->CanExpand(Amount);
+  if (auto* band = ClassCast<TQRCustomBand>(parent)) return band->CanExpand(Amount);
+  if (auto* printable = ClassCast<TkzQRPrintable>(parent)) return printable->CanExpand(Amount);
   return true;
 }
 
 void TkzQRPrintable::ParentExpand(Extended Amount) {
   TWinControl* parent = GetParent();
-  if (auto* band = dynamic_cast<TQRCustomBand*>(parent)) {
+  if (auto* band = ClassCast<TQRCustomBand>(parent)) {
     Extended NewTop = 0;
     bool Expanded = true;
     band->ExpandBand(Amount, NewTop, Expanded);
-  } else if (auto* printable = dynamic_cast<TkzQRPrintable*>(parent)) {
+  } else if (auto* printable = ClassCast<TkzQRPrintable>(parent)) {
     printable->Expand(Amount);
   }
 }
@@ -71,7 +71,7 @@ Extended TkzQRPrintable::UnhittedExpansion() {
 
 Extended TkzQRPrintable::UnhittedBandExpansion() {
   Extended result = UnhittedExpansion();
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(GetParent()))
+  if (auto* printable = ClassCast<TkzQRPrintable>(GetParent()))
     result += printable->UnhittedBandExpansion();
   return result;
 }
@@ -86,7 +86,7 @@ bool TkzQRPrintable::GetAutoStretch() {
 
 bool TkzQRPrintable::ChildAutoStretch() {
   for (int i = 0; i < ControlCount(); ++i) {
-    auto* child = dynamic_cast<TkzQRPrintable*>(Controls(i));
+    auto* child = ClassCast<TkzQRPrintable>(Controls(i));
     if (child != nullptr && child->GetAutoStretch()) return true;
   }
   return false;
@@ -118,15 +118,15 @@ void TkzQRPrintable::SetReprintAfterBreak(bool Value) {
 
 void TkzQRPrintable::CheckChildAffectParentSize() {
   CheckRelationsDependencies();
-  for (auto* p = dynamic_cast<TkzQRPrintable*>(GetParent()); p != nullptr;
-       p = dynamic_cast<TkzQRPrintable*>(p->GetParent())) {
+  for (auto* p = ClassCast<TkzQRPrintable>(GetParent()); p != nullptr;
+       p = ClassCast<TkzQRPrintable>(p->GetParent())) {
     p->CheckRelationsDependencies();
   }
 }
 
 bool TkzQRPrintable::ActualAutoStretch() {
   if (!GetAutoStretch()) return false;
-  if (auto* band = dynamic_cast<TQRCustomBand*>(GetParent())) {
+  if (auto* band = ClassCast<TQRCustomBand>(GetParent())) {
     if (band->GetBandType() == rbPageFooter || band->StretchDisabled()) return false;
   }
   return true;
@@ -152,7 +152,7 @@ bool TkzQRPrintable::CanExpandHor(TkzHorEdge Edge, Extended) {
 }
 
 Extended TkzQRPrintable::ParentExpandedHor(TkzHorEdge Edge) {
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(GetParent()))
+  if (auto* printable = ClassCast<TkzQRPrintable>(GetParent()))
     return printable->FPositionsInfo->GetExpandedHor(Edge);
   return 0;
 }
@@ -180,8 +180,7 @@ bool TkzQRPrintable::ExpandHor(TkzHorEdge Edge, Extended Amount) {
 
 void TkzQRPrintable::ParentExpandHor(TkzHorEdge Edge, Extended Amount) {
   // The parent grows along when it can; bands and reports never grow sideways.
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(GetParent()))
-    printable->ExpandHor(Edge, Amount);
+  if (auto* printable = ClassCast<TkzQRPrintable>(GetParent())) printable->ExpandHor(Edge, Amount);
 }
 
 void TkzQRPrintable::ProcessExpandedHor(TkzHorEdge, Extended) {}
@@ -199,7 +198,7 @@ Extended TkzQRPrintable::GetAutoWidth() {
 // ---- Continuation after a page break ------------------------------------------------------
 
 bool TkzQRPrintable::GetContinuedParentPrinting() {
-  if (auto* printable = dynamic_cast<TkzQRPrintable*>(GetParent())) {
+  if (auto* printable = ClassCast<TkzQRPrintable>(GetParent())) {
     if (printable->FPrintState == psNotFinished || printable->FPrevPrintState == psNotFinished)
       return true;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -90,12 +91,24 @@ const T* As(const TObject* obj) {
   return As<T>(const_cast<TObject*>(obj));
 }
 
+/// The class test and cast along the class chain, for a class T that declares its own
+/// identity (KIV_CLASS): several times cheaper than dynamic_cast, which the print path would
+/// otherwise make millions of times. nullptr stays nullptr.
+template <class T, class U>
+T* ClassCast(U* obj) {
+  static_assert(std::is_same_v<typename T::kiv_self, T>, "T must declare KIV_CLASS itself");
+  if (obj == nullptr) return nullptr;
+  const TObject* o = obj;
+  return o->ClassType().InheritsFrom(T::StaticClass()) ? static_cast<T*>(obj) : nullptr;
+}
+
 }  // namespace kiv
 
 /// Declares class identity inside a class body; `inherited` names the base class.
 #define KIV_CLASS(Cls, Base)                            \
  public:                                                \
   using inherited = Base;                               \
+  using kiv_self = Cls;                                 \
   static const ::kiv::TClassInfo& StaticClass();        \
   const ::kiv::TClassInfo& ClassType() const override { \
     return StaticClass();                               \

@@ -74,7 +74,7 @@ void TQRCustomBand::SetBandType(TQRBandType t) {
 
 TCustomQuickRep* TQRCustomBand::GetParentReport() const {
   for (TWinControl* p = GetParent(); p != nullptr; p = p->GetParent()) {
-    if (auto* r = dynamic_cast<TCustomQuickRep*>(p)) return r;
+    if (auto* r = ClassCast<TCustomQuickRep>(p)) return r;
   }
   return nullptr;
 }
@@ -198,7 +198,7 @@ void TQRSubDetail::NotifyClients(int operation) {
   std::vector<TComponent*> clients = clients_;
   for (TComponent* c : clients) {
     if (std::find(clients_.begin(), clients_.end(), c) == clients_.end()) continue;
-    if (auto* p = dynamic_cast<TQRPrintable*>(c)) p->QRNotification(this, operation);
+    if (auto* p = ClassCast<TQRPrintable>(c)) p->QRNotification(this, operation);
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 std::vector<TQRPrintable*> DirectPrintables(TWinControl& band) {
   std::vector<TQRPrintable*> out;
   for (int i = 0; i < band.ControlCount(); ++i) {
-    if (auto* p = dynamic_cast<TQRPrintable*>(band.Controls(i))) out.push_back(p);
+    if (auto* p = ClassCast<TQRPrintable>(band.Controls(i))) out.push_back(p);
   }
   return out;
 }
@@ -29,8 +29,8 @@ std::string NameOf(const TComponent& c) {
 void CollectPrintables(TWinControl& parent, std::vector<TQRPrintable*>& out) {
   for (int i = 0; i < parent.ControlCount(); ++i) {
     TControl* c = parent.Controls(i);
-    if (auto* p = dynamic_cast<TQRPrintable*>(c)) out.push_back(p);
-    if (auto* w = dynamic_cast<TWinControl*>(c)) CollectPrintables(*w, out);
+    if (auto* p = ClassCast<TQRPrintable>(c)) out.push_back(p);
+    if (auto* w = ClassCast<TWinControl>(c)) CollectPrintables(*w, out);
   }
 }
 
@@ -41,19 +41,19 @@ TReportRun::TReportRun(TCustomQuickRep& report, TQRPageSink& sink, const TReport
 
 void TReportRun::Classify() {
   for (int i = 0; i < report_.ControlCount(); ++i) {
-    auto* band = dynamic_cast<TQRCustomBand*>(report_.Controls(i));
+    auto* band = ClassCast<TQRCustomBand>(report_.Controls(i));
     if (band == nullptr) continue;
     bands_.push_back(band);
-    if (auto* sd = dynamic_cast<TQRSubDetail*>(band)) {
+    if (auto* sd = ClassCast<TQRSubDetail>(band)) {
       sub_details_.push_back(sd);
       continue;
     }
-    if (dynamic_cast<TQRChildBand*>(band) != nullptr) continue;  // printed with its parent
-    if (auto* g = dynamic_cast<TQRGroup*>(band)) {
+    if (ClassCast<TQRChildBand>(band) != nullptr) continue;  // printed with its parent
+    if (auto* g = ClassCast<TQRGroup>(band)) {
       groups_.push_back(g);
       continue;
     }
-    if (dynamic_cast<TQRLoopBand*>(band) != nullptr) {
+    if (ClassCast<TQRLoopBand>(band) != nullptr) {
       details_.push_back(band);
       continue;
     }
@@ -313,11 +313,11 @@ void TReportRun::PrintMasterRecords() {
     for (TComponent* c : clients) {
       if (std::find(report_.clients_.begin(), report_.clients_.end(), c) == report_.clients_.end())
         continue;
-      if (auto* p = dynamic_cast<TQRPrintable*>(c)) p->QRNotification(&report_, 0);
+      if (auto* p = ClassCast<TQRPrintable>(c)) p->QRNotification(&report_, 0);
     }
     for (TQRCustomBand* d : details_) {
       int times = 1;
-      if (auto* loop = dynamic_cast<TQRLoopBand*>(d)) times = loop->GetPrintCount();
+      if (auto* loop = ClassCast<TQRLoopBand>(d)) times = loop->GetPrintCount();
       for (int i = 0; i < times; ++i)
         PrintBand(d);
     }
