@@ -39,7 +39,7 @@ object CustomerList: TQuickRep
       Left = 0
       Top = 4
       Width = 300
-      Height = 17
+      Height = 24
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clNavy
       Font.Height = -19
