@@ -1,25 +1,13 @@
 #include "TextTestSupport.h"
 
-#include "core/CoreClasses.h"
-#include "engine/data/DataClasses.h"
+#include "engine/library/Library.h"
 #include "engine/report/DocumentPageSink.h"
-#include "engine/report/ReportClasses.h"
-#include "engine/typeinfo/PlatformClasses.h"
+#include "tests/support/ReportBands.h"
 
 namespace kiv::test {
 
 const TClassRegistry& TextClasses() {
-  static const TClassRegistry& registry = []() -> const TClassRegistry& {
-    static TClassRegistry r;
-    RegisterPlatformClasses(r);
-    RegisterDataClasses(r);
-    RegisterReportClasses(r);
-    RegisterCoreClasses(r);
-    RegisterTextControlClasses(r);
-    r.Freeze();
-    return r;
-  }();
-  return registry;
+  return RuntimeClasses();
 }
 
 namespace {
@@ -41,21 +29,11 @@ TTextReport::TTextReport(TTestFontSpec screen, std::shared_ptr<TTestFontSpec> pr
 }
 
 TQRBand* TTextReport::AddBand(TQRBandType type, Extended height) {
-  auto* band = new TQRBand(report.get());
-  band->SetParent(report.get());
-  band->SetBandType(type);
-  band->GetBandSize()->SetNative(0, height);
-  band->GetBandSize()->SetNative(1, 1900);
-  return band;
+  return AddBandTo(*report, type, height);
 }
 
 TQRLoopBand* TTextReport::AddLoopBand(int count, Extended height) {
-  auto* band = new TQRLoopBand(report.get());
-  band->SetParent(report.get());
-  band->SetPrintCount(count);
-  band->GetBandSize()->SetNative(0, height);
-  band->GetBandSize()->SetNative(1, 1900);
-  return band;
+  return AddLoopBandTo(*report, count, height);
 }
 
 void TTextReport::Place(TKivQRCustomText& c, TWinControl* parent, Extended left, Extended top,

@@ -16,7 +16,7 @@
 
 namespace kiv::test {
 
-/// The platform, data, report, core and text control classes, built once.
+/// The run-time library's classes.
 const TClassRegistry& TextClasses();
 
 /// A text run as printed: page, position, text and advances (empty without an advance array).

@@ -14,6 +14,7 @@
 #include "engine/report/QRPrinter.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/typeinfo/PlatformClasses.h"
+#include "tests/support/ReportBands.h"
 
 namespace kiv::test {
 
@@ -119,21 +120,11 @@ TReportFixture::TReportFixture() {
 }
 
 TQRBand* TReportFixture::AddBand(TQRBandType type, Extended height) {
-  auto* band = new TQRBand(report.get());
-  band->SetParent(report.get());
-  band->SetBandType(type);
-  band->GetBandSize()->SetNative(0, height);
-  band->GetBandSize()->SetNative(1, 1900);
-  return band;
+  return AddBandTo(*report, type, height);
 }
 
 TQRLoopBand* TReportFixture::AddLoopBand(int count, Extended height) {
-  auto* band = new TQRLoopBand(report.get());
-  band->SetParent(report.get());
-  band->SetPrintCount(count);
-  band->GetBandSize()->SetNative(0, height);
-  band->GetBandSize()->SetNative(1, 1900);
-  return band;
+  return AddLoopBandTo(*report, count, height);
 }
 
 TTestPrintable* TReportFixture::Add(TWinControl* parent, const std::string& name, Extended left,
