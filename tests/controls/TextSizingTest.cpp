@@ -49,9 +49,9 @@ TEST(TextSizingTest, NewStaticTextSizesItselfToItsCaption) {
 }
 
 TEST(TextSizingTest, MinimumHeightGrowsWithTheFontAndNeverShrinks) {
-  TTestFontSpec spec;
-  spec.reference_em = 10;  // numbers scale with the font size
-  TGraphicsScope scope{TGraphicsEnvironment{TScreen(96), std::make_shared<TTestFontModel>(spec)}};
+  TTestFontSpec font;
+  font.reference_em = 10;  // numbers scale with the font size
+  TGraphicsScope scope{TGraphicsEnvironment{TScreen(96), std::make_shared<TTestFontModel>(font)}};
   TKivQRText text(nullptr);
   text.SetDesignAutoWidth(false);
   text.SetBounds(0, 0, 100, 5);
