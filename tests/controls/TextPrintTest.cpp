@@ -29,6 +29,16 @@ std::string Layout(const TTextReport& r) {
   return out;
 }
 
+// A static text on a title band, at the band's top left.
+TKivQRText* AddText(TTextReport& r, Extended width, Extended height, bool stretch,
+                    const char32_t* caption, Extended band_height = 100) {
+  TQRBand* band = r.AddBand(rbTitle, band_height);
+  auto* text = r.Add<TKivQRText>(band, 0, 0, width, height);
+  text->SetAutoStretch(stretch);
+  text->SetCaption(caption);
+  return text;
+}
+
 struct TLayoutCase {
   const char* name;
   const char32_t* text;
@@ -45,10 +55,7 @@ class LineLayoutTest : public testing::TestWithParam<TLayoutCase> {};
 TEST_P(LineLayoutTest, BreaksAsTheRulesSay) {
   const TLayoutCase& c = GetParam();
   TTextReport r;
-  TQRBand* band = r.AddBand(rbTitle, 200);
-  auto* text = r.Add<TKivQRText>(band, 0, 0, c.width, 10);
-  text->SetAutoStretch(true);
-  text->SetCaption(c.text);
+  AddText(r, c.width, 10, true, c.text, 200);
   r.Run();
   EXPECT_EQ(Layout(r), c.expected) << c.name;
 }
@@ -115,11 +122,7 @@ TEST(TextPrintTest, JustificationSpreadsTheSlackOverTheSpaces) {
   };
   for (const TCase& c : cases) {
     TTextReport r;
-    TQRBand* band = r.AddBand(rbTitle, 100);
-    auto* text = r.Add<TKivQRText>(band, 0, 0, c.width, 10);
-    text->SetAutoStretch(true);
-    text->SetJustification(true);
-    text->SetCaption(U"a b c d eeeee");
+    AddText(r, c.width, 10, true, U"a b c d eeeee")->SetJustification(true);
     r.Run();
     const std::vector<TPrintedText> t = r.Texts();
     ASSERT_EQ(t.size(), 2u);
@@ -131,11 +134,7 @@ TEST(TextPrintTest, JustificationSpreadsTheSlackOverTheSpaces) {
 
 TEST(TextPrintTest, LinesWithoutInteriorSpacesOrEndingAParagraphAreNotJustified) {
   TTextReport r;
-  TQRBand* band = r.AddBand(rbTitle, 100);
-  auto* text = r.Add<TKivQRText>(band, 0, 0, 77, 10);
-  text->SetAutoStretch(true);
-  text->SetJustification(true);
-  text->SetCaption(U"abcdefghij\r\na b\r\n");
+  AddText(r, 77, 10, true, U"abcdefghij\r\na b\r\n")->SetJustification(true);
   r.Run();
   for (const TPrintedText& t : r.Texts())
     EXPECT_TRUE(t.advances.empty()) << t.text;
@@ -148,9 +147,7 @@ TEST(TextPrintTest, CompressionNarrowsALineThePrinterDrawsTooWide) {
   printer->advance = 11;
   printer->advances[U'd'] = 12;
   TTextReport r({}, printer);
-  TQRBand* band = r.AddBand(rbTitle, 100);
-  auto* text = r.Add<TKivQRText>(band, 0, 0, 40, 10);
-  text->SetCaption(U"abcd");
+  AddText(r, 40, 10, false, U"abcd");
   r.Run();
   const std::vector<TPrintedText> t = r.Texts();
   ASSERT_EQ(t.size(), 1u);
@@ -177,17 +174,13 @@ TEST(TextPrintTest, InterleadingSpacesLinesByGrantedGaps) {
 TEST(TextPrintTest, WithoutStretchTheRestIsDroppedAndATallFirstLinePrints) {
   {
     TTextReport r;
-    TQRBand* band = r.AddBand(rbTitle, 100);
-    auto* text = r.Add<TKivQRText>(band, 0, 0, 50, 25);
-    text->SetCaption(U"aa\r\nbb\r\ncc\r\n");
+    AddText(r, 50, 25, false, U"aa\r\nbb\r\ncc\r\n");
     EXPECT_EQ(r.Run(), 1);
     EXPECT_EQ(r.TextLine(), "aa|bb");
   }
   {
     TTextReport r;
-    TQRBand* band = r.AddBand(rbTitle, 100);
-    auto* text = r.Add<TKivQRText>(band, 0, 0, 50, 4);
-    text->SetCaption(U"aa\r\nbb\r\n");
+    AddText(r, 50, 4, false, U"aa\r\nbb\r\n");
     EXPECT_EQ(r.Run(), 1);
     EXPECT_EQ(r.TextLine(), "aa");
   }
@@ -318,11 +311,7 @@ TEST(TextPrintTest, ExportGetsEveryLineAtItsAlignedPosition) {
   };
   for (TAlignment a : {taLeftJustify, taRightJustify, taCenter}) {
     TTextReport r;
-    TQRBand* band = r.AddBand(rbTitle, 100);
-    auto* text = r.Add<TKivQRText>(band, 0, 0, 100, 10);
-    text->SetAutoStretch(true);
-    text->SetAlignment(a);
-    text->SetCaption(U"ab\r\ncd\r\n");
+    AddText(r, 100, 10, true, U"ab\r\ncd\r\n")->SetAlignment(a);
     TCollect filter(nullptr);
     r.Run(&filter);
     ASSERT_EQ(filter.lines.size(), 2u);
