@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "controls/TextLayout.h"
 #include "core/PrintPositions.h"
@@ -33,6 +34,15 @@ constexpr int kMaxMeasured = 8192;
 void SelectScreenFont(TScreenCanvas& Screen, TFont& Font, int Zoom = 100) {
   Screen.Canvas().Font().Assign(&Font);
   if (Zoom != 100) Screen.Canvas().Font().SetSize(Font.GetSize() * Zoom / 100);
+}
+
+// The right edge DrawTextEx calculates for Text from (0, 0) on the screen canvas.
+int CalcRight(TScreenCanvas& Screen, StringView Text, uint32_t Flags) {
+  TRect r = Rect(0, 0, 0, 0);
+  DRAWTEXTPARAMS params;
+  TkzQRPrintable::InitDrawPar(params);
+  Screen.Canvas().DrawTextEx(Text, r, Flags | DT_CALCRECT, &params);
+  return r.Right;
 }
 
 }  // namespace
@@ -223,6 +233,8 @@ void TKivQRCustomText::PrintData(bool& Finished) {
   fill_band(y, pos.GetAbsDataBottom());
 
   const StringView text(FPrintText);
+  // Kept over the lines of the call, so that a line allocates nothing once they are grown.
+  std::vector<int> extents;
   std::vector<int> advances;
   bool first_line = true;
   bool stop = false;
@@ -254,9 +266,9 @@ void TKivQRCustomText::PrintData(bool& Finished) {
     }
     const StringView rest = text.substr(FPrintPos);
     const int measured = std::min(static_cast<int>(rest.size()), kMaxMeasured);
-    extents_.resize(static_cast<size_t>(std::max(measured, 1)));
+    extents.resize(static_cast<size_t>(std::max(measured, 1)));
     int fit = 0;
-    GetTextExtentExPoint(screen.Handle(), rest.data(), measured, max_width, &fit, extents_.data(),
+    GetTextExtentExPoint(screen.Handle(), rest.data(), measured, max_width, &fit, extents.data(),
                          nullptr);
     const TkzLineSplit split = SplitLine(rest, fit, break_char);
     const StringView drawn = rest.substr(0, static_cast<size_t>(split.Draw));
@@ -350,13 +362,7 @@ void TKivQRCustomText::AdjustBounds(const String& S) {
 int32_t TKivQRCustomText::GetAutosizedWidth(const String& S) {
   TScreenCanvas screen;
   SelectScreenFont(screen, *GetFont(), GetZoom());
-  TRect r = Rect(0, 0, 0, 0);
-  DRAWTEXTPARAMS params;
-  InitDrawPar(params);
-  const uint32_t flags =
-      (GetDrawTextFlags() & ~static_cast<uint32_t>(DT_WORDBREAK | DT_CALCRECT)) | DT_CALCRECT;
-  screen.Canvas().DrawTextEx(S, r, flags, &params);
-  return r.Right + 1;
+  return CalcRight(screen, S, GetDrawTextFlags() & ~static_cast<uint32_t>(DT_WORDBREAK)) + 1;
 }
 
 int32_t TKivQRCustomText::GetMinHeight() {
@@ -372,11 +378,7 @@ void TKivQRCustomText::UpdateAutosizedRect() {
   {
     TScreenCanvas screen;
     SelectScreenFont(screen, *GetFont());
-    TRect r = Rect(0, 0, 0, 0);
-    DRAWTEXTPARAMS params;
-    InitDrawPar(params);
-    screen.Canvas().DrawTextEx(FPrintText, r, GetDrawTextFlags() | DT_CALCRECT, &params);
-    w = r.Right * kNativePerInch / screen.PixelsPerInch();
+    w = CalcRight(screen, FPrintText, GetDrawTextFlags()) * kNativePerInch / screen.PixelsPerInch();
   }
   TKZQRPrintPositionsInfo& pos = *FPositionsInfo;
   const Extended l = pos.DataLeft;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "core/Printable.h"
 #include "engine/components/Strings.h"
@@ -143,8 +142,6 @@ class TKivQRCustomText : public TkzQRPrintable {
  private:
   friend struct TTextControlPublisher;
   TCanvas& PrinterCanvas();
-  // Cumulative extents of one measurement, kept so that printing a line allocates nothing.
-  std::vector<int> extents_;
 };
 
 }  // namespace kiv

@@ -8,6 +8,7 @@
 #include "engine/format/DateTimeFormat.h"
 #include "engine/format/FloatFormat.h"
 #include "engine/graphics/Canvas.h"
+#include "engine/graphics/ScreenCanvas.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QRExportFilter.h"
 #include "engine/report/QuickRep.h"
@@ -94,16 +95,14 @@ void TQRCustomLabel::AdjustSize() {
     Invalidate();
     return;
   }
-  HDC dc = GetDC(0);
-  if (dc == nullptr) return;
   int width = 0;
   {
-    TCanvas canvas(dc);
+    TScreenCanvas screen;
+    TCanvas& canvas = screen.Canvas();
     canvas.Font().Assign(GetFont());
     for (const String& line : LayoutLines(canvas, GetText(), false, 0))
       width = std::max(width, canvas.TextWidth(line));
   }
-  ReleaseDC(0, dc);
   if (width > 0 && width != GetWidth()) SetWidth(width);
   Invalidate();
 }

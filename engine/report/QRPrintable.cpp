@@ -64,10 +64,8 @@ void TQRPrintable::ReplaceSize(std::unique_ptr<TQRPrintableSize> size) {
 
 TCustomQuickRep* TQRPrintable::GetParentReport() const {
   if (parent_report_ != nullptr) return parent_report_;
-  // Asked for every size value while printing: the class chain is walked, not a cross cast.
-  const TClassInfo& report_class = TCustomQuickRep::StaticClass();
   for (TWinControl* p = GetParent(); p != nullptr; p = p->GetParent()) {
-    if (p->ClassType().InheritsFrom(report_class)) return static_cast<TCustomQuickRep*>(p);
+    if (auto* r = ClassCast<TCustomQuickRep>(p)) return r;
   }
   return nullptr;
 }
