@@ -674,9 +674,74 @@ void TLargeintField::SetAsFloat(double value) {
   SetAsLargeInt(v);
 }
 
+// TDoubleValueField
+
+bool TDoubleValueField::ReadValue(double& v) const {
+  return RawToDouble(Value(), v);
+}
+
+void TDoubleValueField::CheckRange(double value) const {
+  if ((min_value_ != 0 || max_value_ != 0) && (value < min_value_ || value > max_value_)) {
+    RangeError(FloatToStr(value, Settings()), FloatToStr(min_value_, Settings()),
+               FloatToStr(max_value_, Settings()));
+  }
+}
+
+void TDoubleValueField::FormatText(String& text, bool display, int general_precision,
+                                   int currency_precision) const {
+  double v = 0;
+  if (!ReadValue(v)) {
+    text.clear();
+    return;
+  }
+  const String& fmt = FormatFor(display);
+  if (!fmt.empty()) {
+    text = FormatFloat(fmt, v, Settings());
+  } else if (currency_) {
+    text = FloatToStrF(v, display ? ffCurrency : ffFixed, currency_precision,
+                       Settings().CurrencyDecimals, Settings());
+  } else {
+    text = FloatToStrF(v, ffGeneral, general_precision, 0, Settings());
+  }
+}
+
+String TDoubleValueField::GetAsString() const {
+  double v = 0;
+  return ReadValue(v) ? FloatToStr(v, Settings()) : String();
+}
+
+double TDoubleValueField::GetAsFloat() const {
+  double v = 0;
+  ReadValue(v);
+  return v;
+}
+
+int64_t TDoubleValueField::GetAsLargeInt() const {
+  const double v = GetAsFloat();
+  try {
+    return Round(v);
+  } catch (const EMathError&) {
+    ConvertError(ToUtf8(FloatToStr(v, Settings())), "integer value");
+  }
+}
+
+int32_t TDoubleValueField::GetAsInteger() const {
+  return CheckInt32(*this, GetAsLargeInt());
+}
+
+void TDoubleValueField::SetAsString(const String& value) {
+  if (value.empty()) {
+    Clear();
+    return;
+  }
+  Extended v;
+  if (!TryStrToFloat(value, v, Settings())) InvalidValue(value, "floating point value");
+  SetAsFloat(static_cast<double>(v));
+}
+
 // TFloatField
 
-TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) {
+TFloatField::TFloatField(TComponent* AOwner) : TDoubleValueField(AOwner) {
   SetDataType(ftFloat);
 }
 
@@ -689,126 +754,28 @@ void TFloatField::SetPrecision(int p) {
   precision_ = p < 2 ? 2 : (p > 18 ? 18 : p);
 }
 
-bool TFloatField::ReadValue(double& v) const {
-  return RawToDouble(Value(), v);
-}
-
 void TFloatField::GetText(String& text, bool display) const {
-  double v = 0;
-  if (!ReadValue(v)) {
-    text.clear();
-    return;
-  }
-  const String& fmt = FormatFor(display);
-  if (!fmt.empty()) {
-    text = FormatFloat(fmt, v, Settings());
-  } else if (currency_) {
-    text = FloatToStrF(v, display ? ffCurrency : ffFixed, precision_, Settings().CurrencyDecimals,
-                       Settings());
-  } else {
-    text = FloatToStrF(v, ffGeneral, precision_, 0, Settings());
-  }
-}
-
-String TFloatField::GetAsString() const {
-  double v = 0;
-  return ReadValue(v) ? FloatToStr(v, Settings()) : String();
-}
-
-double TFloatField::GetAsFloat() const {
-  double v = 0;
-  ReadValue(v);
-  return v;
-}
-
-int64_t TFloatField::GetAsLargeInt() const {
-  const double v = GetAsFloat();
-  try {
-    return Round(v);
-  } catch (const EMathError&) {
-    ConvertError(ToUtf8(FloatToStr(v, Settings())), "integer value");
-  }
-}
-
-int32_t TFloatField::GetAsInteger() const {
-  return CheckInt32(*this, GetAsLargeInt());
+  FormatText(text, display, precision_, precision_);
 }
 
 void TFloatField::SetAsFloat(double value) {
-  if ((min_value_ != 0 || max_value_ != 0) && (value < min_value_ || value > max_value_)) {
-    RangeError(FloatToStr(value, Settings()), FloatToStr(min_value_, Settings()),
-               FloatToStr(max_value_, Settings()));
-  }
+  CheckRange(value);
   Store(TStoredValue::Float64(value));
-}
-
-void TFloatField::SetAsString(const String& value) {
-  if (value.empty()) {
-    Clear();
-    return;
-  }
-  Extended v;
-  if (!TryStrToFloat(value, v, Settings())) InvalidValue(value, "floating point value");
-  SetAsFloat(static_cast<double>(v));
 }
 
 // TBCDField
 
-TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
+TBCDField::TBCDField(TComponent* AOwner) : TDoubleValueField(AOwner) {
   SetDataType(ftBCD);
   SetSize(4);
 }
 
-bool TBCDField::ReadValue(double& v) const {
-  return RawToDouble(Value(), v);
-}
-
 void TBCDField::GetText(String& text, bool display) const {
-  double v = 0;
-  if (!ReadValue(v)) {
-    text.clear();
-    return;
-  }
-  const String& fmt = FormatFor(display);
-  if (!fmt.empty()) {
-    text = FormatFloat(fmt, v, Settings());
-  } else if (currency_) {
-    text =
-        FloatToStrF(v, display ? ffCurrency : ffFixed, 18, Settings().CurrencyDecimals, Settings());
-  } else {
-    text = FloatToStrF(v, ffGeneral, 15, 0, Settings());
-  }
-}
-
-String TBCDField::GetAsString() const {
-  double v = 0;
-  return ReadValue(v) ? FloatToStr(v, Settings()) : String();
-}
-
-double TBCDField::GetAsFloat() const {
-  double v = 0;
-  ReadValue(v);
-  return v;
-}
-
-int64_t TBCDField::GetAsLargeInt() const {
-  const double v = GetAsFloat();
-  try {
-    return Round(v);
-  } catch (const EMathError&) {
-    ConvertError(ToUtf8(FloatToStr(v, Settings())), "integer value");
-  }
-}
-
-int32_t TBCDField::GetAsInteger() const {
-  return CheckInt32(*this, GetAsLargeInt());
+  FormatText(text, display, 15, 18);
 }
 
 void TBCDField::SetAsFloat(double value) {
-  if ((min_value_ != 0 || max_value_ != 0) && (value < min_value_ || value > max_value_)) {
-    RangeError(FloatToStr(value, Settings()), FloatToStr(min_value_, Settings()),
-               FloatToStr(max_value_, Settings()));
-  }
+  CheckRange(value);
   // Held with Size decimals, as a decimal column keeps it.
   const int decimals = GetSize() > 18 ? 18 : GetSize();
   if (std::isfinite(value) && std::fabs(value) < 1e15) {
@@ -816,16 +783,6 @@ void TBCDField::SetAsFloat(double value) {
     value = static_cast<double>(static_cast<Extended>(Round(value * scale)) / scale);
   }
   Store(TStoredValue::Float64(value));
-}
-
-void TBCDField::SetAsString(const String& value) {
-  if (value.empty()) {
-    Clear();
-    return;
-  }
-  Extended v;
-  if (!TryStrToFloat(value, v, Settings())) InvalidValue(value, "floating point value");
-  SetAsFloat(static_cast<double>(v));
 }
 
 // TBooleanField

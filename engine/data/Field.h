@@ -318,18 +318,13 @@ class TLargeintField : public TNumericField {
   int64_t max_value_ = 0;
 };
 
-/// Doubles. DisplayText: FormatFloat(DisplayFormat) when set; else FloatToStrF ffGeneral with
-/// Precision (default 15) digits, or ffCurrency with the settings' CurrencyDecimals when
-/// Currency is set. MinValue and MaxValue (both 0: no limit) bound what may be stored.
-class TFloatField : public TNumericField {
-  KIV_CLASS(TFloatField, TNumericField)
+/// What TFloatField and TBCDField share: numbers held as doubles, Currency, MinValue and
+/// MaxValue (both 0: no limit), and the conversions. The platform keeps the two apart (a BCD
+/// field is not a float field), so this class declares no class identity of its own.
+class TDoubleValueField : public TNumericField {
  public:
-  explicit TFloatField(TComponent* AOwner);
   bool GetCurrency() const { return currency_; }
   void SetCurrency(bool v) { currency_ = v; }
-  int GetPrecision() const { return precision_; }
-  /// Clamped to 2..18, as FloatToStrF does.
-  void SetPrecision(int p);
   double GetMinValue() const { return min_value_; }
   void SetMinValue(double v) { min_value_ = v; }
   double GetMaxValue() const { return max_value_; }
@@ -343,18 +338,40 @@ class TFloatField : public TNumericField {
   void SetAsString(const String& value) override;
   void SetAsInteger(int32_t value) override { SetAsFloat(value); }
   void SetAsLargeInt(int64_t value) override { SetAsFloat(static_cast<double>(value)); }
-  void SetAsFloat(double value) override;
   void SetAsCurrency(Extended value) override { SetAsFloat(static_cast<double>(value)); }
-  void GetText(String& text, bool display) const override;
 
  protected:
+  using TNumericField::TNumericField;
   bool ReadValue(double& v) const;
+  /// Raises the range error when MinValue or MaxValue is set and value lies outside them.
+  void CheckRange(double value) const;
+  /// FormatFloat(DisplayFormat or EditFormat) when set; else FloatToStrF: ffCurrency (display)
+  /// or ffFixed with CurrencyDecimals and currency_precision digits when Currency is set,
+  /// ffGeneral with general_precision digits otherwise. Empty for null.
+  void FormatText(String& text, bool display, int general_precision, int currency_precision) const;
   bool currency_ = false;
-  int precision_ = 15;
 
  private:
   double min_value_ = 0;
   double max_value_ = 0;
+};
+
+/// Doubles. DisplayText: FormatFloat(DisplayFormat) when set; else FloatToStrF ffGeneral with
+/// Precision (default 15) digits, or ffCurrency with the settings' CurrencyDecimals when
+/// Currency is set. MinValue and MaxValue (both 0: no limit) bound what may be stored.
+class TFloatField : public TDoubleValueField {
+  KIV_CLASS(TFloatField, TNumericField)
+ public:
+  explicit TFloatField(TComponent* AOwner);
+  int GetPrecision() const { return precision_; }
+  /// Clamped to 2..18, as FloatToStrF does.
+  void SetPrecision(int p);
+
+  void SetAsFloat(double value) override;
+  void GetText(String& text, bool display) const override;
+
+ protected:
+  int precision_ = 15;
 };
 
 /// A float field with Currency set.
@@ -365,38 +382,21 @@ class TCurrencyField : public TFloatField {
 };
 
 /// Decimal numbers with Size (default 4) decimals, held as doubles rounded to Size decimals.
-/// DisplayText as TFloatField, with 18 significant digits in the general format.
-class TBCDField : public TNumericField {
+/// DisplayText as TFloatField, with 15 significant digits in the general format and 18 in the
+/// currency format.
+class TBCDField : public TDoubleValueField {
   KIV_CLASS(TBCDField, TNumericField)
  public:
   explicit TBCDField(TComponent* AOwner);
-  bool GetCurrency() const { return currency_; }
-  void SetCurrency(bool v) { currency_ = v; }
   /// Total digits as declared (0: not given); informative only.
   int GetPrecision() const { return precision_; }
   void SetPrecision(int p) { precision_ = p; }
-  double GetMinValue() const { return min_value_; }
-  void SetMinValue(double v) { min_value_ = v; }
-  double GetMaxValue() const { return max_value_; }
-  void SetMaxValue(double v) { max_value_ = v; }
 
-  String GetAsString() const override;
-  int32_t GetAsInteger() const override;
-  int64_t GetAsLargeInt() const override;
-  double GetAsFloat() const override;
-  void SetAsString(const String& value) override;
-  void SetAsInteger(int32_t value) override { SetAsFloat(value); }
-  void SetAsLargeInt(int64_t value) override { SetAsFloat(static_cast<double>(value)); }
   void SetAsFloat(double value) override;
-  void SetAsCurrency(Extended value) override { SetAsFloat(static_cast<double>(value)); }
   void GetText(String& text, bool display) const override;
 
  private:
-  bool ReadValue(double& v) const;
-  bool currency_ = false;
   int precision_ = 0;
-  double min_value_ = 0;
-  double max_value_ = 0;
 };
 
 /// True/False; DisplayValues "Yes;No" gives the texts for true and false (empty: "True" and
