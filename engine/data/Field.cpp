@@ -517,10 +517,83 @@ TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) {
   SetAlignment(taRightJustify);
 }
 
+// TIntegerValueField
+
+bool TIntegerValueField::ReadValue(int64_t& v) const {
+  return RawToInt64(Value(), v);
+}
+
+void TIntegerValueField::GetText(String& text, bool display) const {
+  int64_t v = 0;
+  const bool has = ReadValue(v);
+  IntegerText(*this, has, v, display, text, Settings());
+}
+
+String TIntegerValueField::GetAsString() const {
+  int64_t v = 0;
+  return ReadValue(v) ? IntToStr(v) : String();
+}
+
+int32_t TIntegerValueField::GetAsInteger() const {
+  return CheckInt32(*this, GetAsLargeInt());
+}
+
+int64_t TIntegerValueField::GetAsLargeInt() const {
+  int64_t v = 0;
+  ReadValue(v);
+  return v;
+}
+
+double TIntegerValueField::GetAsFloat() const {
+  return static_cast<double>(GetAsLargeInt());
+}
+
+Extended TIntegerValueField::GetAsCurrency() const {
+  return static_cast<Extended>(GetAsLargeInt());
+}
+
+bool TIntegerValueField::GetAsBoolean() const {
+  return GetAsLargeInt() != 0;
+}
+
+void TIntegerValueField::SetAsLargeInt(int64_t value) {
+  const bool limited = min_value_ != 0 || max_value_ != 0;
+  const int64_t lo = limited ? min_value_ : class_min_;
+  const int64_t hi = limited ? max_value_ : class_max_;
+  if (value < lo || value > hi) RangeError(IntToStr(value), IntToStr(lo), IntToStr(hi));
+  Store(TStoredValue::Integer(value));
+}
+
+void TIntegerValueField::SetAsString(const String& value) {
+  if (value.empty()) {
+    Clear();
+    return;
+  }
+  int64_t v;
+  try {
+    v = StrToInt(value);
+  } catch (const EConvertError&) {
+    InvalidValue(value, "integer value");
+  }
+  SetAsLargeInt(v);
+}
+
+void TIntegerValueField::SetAsFloat(double value) {
+  int64_t v;
+  try {
+    v = Round(value);
+  } catch (const EMathError&) {
+    InvalidValue(FloatToStr(value, Settings()), "integer value");
+  }
+  SetAsLargeInt(v);
+}
+
 // TIntegerField
 
-TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) {
+TIntegerField::TIntegerField(TComponent* AOwner) : TIntegerValueField(AOwner) {
   SetDataType(ftInteger);
+  class_min_ = INT32_MIN;
+  class_max_ = INT32_MAX;
 }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) {
@@ -539,139 +612,10 @@ TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) {
   SetDataType(ftAutoInc);
 }
 
-bool TIntegerField::ReadValue(int64_t& v) const {
-  return RawToInt64(Value(), v);
-}
-
-void TIntegerField::GetText(String& text, bool display) const {
-  int64_t v = 0;
-  const bool has = ReadValue(v);
-  IntegerText(*this, has, v, display, text, Settings());
-}
-
-String TIntegerField::GetAsString() const {
-  int64_t v = 0;
-  return ReadValue(v) ? IntToStr(v) : String();
-}
-
-int32_t TIntegerField::GetAsInteger() const {
-  int64_t v = 0;
-  ReadValue(v);
-  return CheckInt32(*this, v);
-}
-
-int64_t TIntegerField::GetAsLargeInt() const {
-  int64_t v = 0;
-  ReadValue(v);
-  return v;
-}
-
-double TIntegerField::GetAsFloat() const {
-  return static_cast<double>(GetAsLargeInt());
-}
-Extended TIntegerField::GetAsCurrency() const {
-  return static_cast<Extended>(GetAsLargeInt());
-}
-bool TIntegerField::GetAsBoolean() const {
-  return GetAsLargeInt() != 0;
-}
-
-void TIntegerField::SetAsLargeInt(int64_t value) {
-  const bool limited = min_value_ != 0 || max_value_ != 0;
-  const int64_t lo = limited ? min_value_ : class_min_;
-  const int64_t hi = limited ? max_value_ : class_max_;
-  if (value < lo || value > hi) RangeError(IntToStr(value), IntToStr(lo), IntToStr(hi));
-  Store(TStoredValue::Integer(value));
-}
-
-void TIntegerField::SetAsString(const String& value) {
-  if (value.empty()) {
-    Clear();
-    return;
-  }
-  int64_t v;
-  try {
-    v = StrToInt(value);
-  } catch (const EConvertError&) {
-    InvalidValue(value, "integer value");
-  }
-  SetAsLargeInt(v);
-}
-
-void TIntegerField::SetAsFloat(double value) {
-  int64_t v;
-  try {
-    v = Round(value);
-  } catch (const EMathError&) {
-    InvalidValue(FloatToStr(value, Settings()), "integer value");
-  }
-  SetAsLargeInt(v);
-}
-
 // TLargeintField
 
-TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner) {
+TLargeintField::TLargeintField(TComponent* AOwner) : TIntegerValueField(AOwner) {
   SetDataType(ftLargeint);
-}
-
-void TLargeintField::GetText(String& text, bool display) const {
-  int64_t v = 0;
-  const bool has = RawToInt64(Value(), v);
-  IntegerText(*this, has, v, display, text, Settings());
-}
-
-String TLargeintField::GetAsString() const {
-  int64_t v = 0;
-  return RawToInt64(Value(), v) ? IntToStr(v) : String();
-}
-
-int64_t TLargeintField::GetAsLargeInt() const {
-  int64_t v = 0;
-  RawToInt64(Value(), v);
-  return v;
-}
-
-int32_t TLargeintField::GetAsInteger() const {
-  return CheckInt32(*this, GetAsLargeInt());
-}
-double TLargeintField::GetAsFloat() const {
-  return static_cast<double>(GetAsLargeInt());
-}
-Extended TLargeintField::GetAsCurrency() const {
-  return static_cast<Extended>(GetAsLargeInt());
-}
-bool TLargeintField::GetAsBoolean() const {
-  return GetAsLargeInt() != 0;
-}
-
-void TLargeintField::SetAsLargeInt(int64_t value) {
-  if ((min_value_ != 0 || max_value_ != 0) && (value < min_value_ || value > max_value_))
-    RangeError(IntToStr(value), IntToStr(min_value_), IntToStr(max_value_));
-  Store(TStoredValue::Integer(value));
-}
-
-void TLargeintField::SetAsString(const String& value) {
-  if (value.empty()) {
-    Clear();
-    return;
-  }
-  int64_t v;
-  try {
-    v = StrToInt(value);
-  } catch (const EConvertError&) {
-    InvalidValue(value, "integer value");
-  }
-  SetAsLargeInt(v);
-}
-
-void TLargeintField::SetAsFloat(double value) {
-  int64_t v;
-  try {
-    v = Round(value);
-  } catch (const EMathError&) {
-    InvalidValue(FloatToStr(value, Settings()), "integer value");
-  }
-  SetAsLargeInt(v);
 }
 
 // TDoubleValueField

@@ -232,18 +232,19 @@ class TNumericField : public TField {
   String edit_format_;
 };
 
-/// 32-bit integers (the value is read as 64 bits; AsInteger checks the range). MinValue and
-/// MaxValue (both 0: no limit beyond the class's range) bound what may be stored.
-class TIntegerField : public TNumericField {
-  KIV_CLASS(TIntegerField, TNumericField)
+/// What TIntegerField and TLargeintField share: integers held as 64 bits, MinValue and MaxValue
+/// (both 0: no limit beyond the class's own range), and the conversions. The platform keeps
+/// the two apart (a large-integer field is not an integer field), so this class declares no
+/// class identity of its own.
+class TIntegerValueField : public TNumericField {
  public:
-  explicit TIntegerField(TComponent* AOwner);
   int64_t GetMinValue() const { return min_value_; }
   void SetMinValue(int64_t v) { min_value_ = v; }
   int64_t GetMaxValue() const { return max_value_; }
   void SetMaxValue(int64_t v) { max_value_ = v; }
 
   String GetAsString() const override;
+  /// Raises EDatabaseError outside the int32 range.
   int32_t GetAsInteger() const override;
   int64_t GetAsLargeInt() const override;
   double GetAsFloat() const override;
@@ -259,15 +260,24 @@ class TIntegerField : public TNumericField {
   void GetText(String& text, bool display) const override;
 
  protected:
-  /// The class's own range: int32 here, narrower in the subclasses.
-  int64_t class_min_ = INT32_MIN;
-  int64_t class_max_ = INT32_MAX;
+  using TNumericField::TNumericField;
   /// False for null.
   bool ReadValue(int64_t& v) const;
+  /// The class's own range.
+  int64_t class_min_ = INT64_MIN;
+  int64_t class_max_ = INT64_MAX;
 
  private:
   int64_t min_value_ = 0;
   int64_t max_value_ = 0;
+};
+
+/// 32-bit integers (the value is read as 64 bits; AsInteger checks the range), narrower in the
+/// subclasses.
+class TIntegerField : public TIntegerValueField {
+  KIV_CLASS(TIntegerField, TNumericField)
+ public:
+  explicit TIntegerField(TComponent* AOwner);
 };
 
 class TSmallintField : public TIntegerField {
@@ -289,33 +299,10 @@ class TAutoIncField : public TIntegerField {
 };
 
 /// 64-bit integers.
-class TLargeintField : public TNumericField {
+class TLargeintField : public TIntegerValueField {
   KIV_CLASS(TLargeintField, TNumericField)
  public:
   explicit TLargeintField(TComponent* AOwner);
-  int64_t GetMinValue() const { return min_value_; }
-  void SetMinValue(int64_t v) { min_value_ = v; }
-  int64_t GetMaxValue() const { return max_value_; }
-  void SetMaxValue(int64_t v) { max_value_ = v; }
-
-  String GetAsString() const override;
-  /// Raises EDatabaseError outside the int32 range.
-  int32_t GetAsInteger() const override;
-  int64_t GetAsLargeInt() const override;
-  double GetAsFloat() const override;
-  Extended GetAsCurrency() const override;
-  bool GetAsBoolean() const override;
-  void SetAsString(const String& value) override;
-  void SetAsInteger(int32_t value) override { SetAsLargeInt(value); }
-  void SetAsLargeInt(int64_t value) override;
-  void SetAsFloat(double value) override;
-  void SetAsCurrency(Extended value) override { SetAsFloat(static_cast<double>(value)); }
-  void SetAsBoolean(bool value) override { SetAsLargeInt(value ? 1 : 0); }
-  void GetText(String& text, bool display) const override;
-
- private:
-  int64_t min_value_ = 0;
-  int64_t max_value_ = 0;
 };
 
 /// What TFloatField and TBCDField share: numbers held as doubles, Currency, MinValue and
