@@ -1,6 +1,8 @@
 #include "engine/graphics/PageRecording.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 namespace kiv {
 
@@ -54,24 +56,23 @@ void Key(std::string& out, const char* key) {
   out += "\": ";
 }
 
-void Rect(std::string& out, const TRect& r) {
+void Ints(std::string& out, std::initializer_list<long long> values) {
   out += '[';
-  Int(out, r.Left);
-  out += ", ";
-  Int(out, r.Top);
-  out += ", ";
-  Int(out, r.Right);
-  out += ", ";
-  Int(out, r.Bottom);
+  const char* sep = "";
+  for (long long v : values) {
+    out += sep;
+    Int(out, v);
+    sep = ", ";
+  }
   out += ']';
 }
 
+void Rect(std::string& out, const TRect& r) {
+  Ints(out, {r.Left, r.Top, r.Right, r.Bottom});
+}
+
 void Pair(std::string& out, int a, int b) {
-  out += '[';
-  Int(out, a);
-  out += ", ";
-  Int(out, b);
-  out += ']';
+  Ints(out, {a, b});
 }
 
 void Pen(std::string& out, const TRecordedPen& p) {
