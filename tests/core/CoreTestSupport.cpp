@@ -146,6 +146,15 @@ int TReportFixture::Run(int dpi) {
   return report->Print(sink, options);
 }
 
+std::string MessageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
 std::string TransitionText(const TTestPrintable& c) {
   static const char* const kNames[] = {"NP", "D", "MO", "NF", "C", "WR", "BNF", "BPF"};
   std::string out;

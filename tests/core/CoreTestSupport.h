@@ -2,6 +2,7 @@
 // Helpers of the printable-core tests: a concrete printable whose output is scripted, reports
 // built in code, a page sink that records every page, and PNG reading.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -160,6 +161,9 @@ struct TReportFixture {
 std::string TransitionText(const TTestPrintable& c);
 /// The (page, continued) of each output step as "1 2c ...".
 std::string PortionText(const TTestPrintable& c);
+
+/// The message of what f raises, or "(nothing raised)".
+std::string MessageOf(const std::function<void()>& f);
 
 /// "#rrggbb" of a colour as the recording writes it.
 std::string ColorText(TColor color);

@@ -10,17 +10,9 @@
 namespace kiv {
 namespace {
 
+using test::MessageOf;
 using test::TReportFixture;
 using test::TTestPrintable;
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
 
 // ---- The matrix itself ----------------------------------------------------------------------
 
