@@ -203,6 +203,11 @@ bool TCsvDataSet::InternalGetRecord(int64_t index) {
   return true;
 }
 
+std::string TCsvDataSet::SourceFile() const {
+  const std::string name = ToUtf8(file_name_);
+  return name.empty() ? std::string() : ResolvePath(name);
+}
+
 void TCsvDataSet::Load() {
   const std::string given = ToUtf8(file_name_);
   if (given.empty()) Error("no FileName given");
