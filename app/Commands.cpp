@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/Files.h"
+#include "engine/base/OutputTarget.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/streaming/TextFormWriter.h"
 
@@ -32,7 +33,12 @@ void PrintHelp() {
 int Convert(const std::vector<std::string>& args, const TGlobalOptions&) {
   if (args.size() != 2) throw UsageError{"convert needs IN and OUT"};
   kiv::form::TFormObject tree = kiv::form::ReadFormFile(args[0]);
-  kiv::WriteFileAtomically(args[1], kiv::form::WriteTextForm(tree));
+  kiv::TInputFiles inputs;
+  inputs.Add(args[0]);
+  kiv::TAtomicFileOptions options;
+  options.inputs = &inputs;
+  options.on_wait = [](const std::string& w) { Warn(w); };
+  kiv::WriteFileAtomically(args[1], kiv::form::WriteTextForm(tree), options);
   return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Messages.h"
+
 namespace kivqr {
 
 struct TGlobalOptions {

@@ -105,7 +105,7 @@ int Design(const std::vector<std::string>& args, const TGlobalOptions& global) {
 
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
-  ro.Warn = [](const std::string& w) { std::fprintf(stderr, "kivqr: %s\n", w.c_str()); };
+  ro.Warn = [](const std::string& w) { Warn(w); };
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
   loaded.Report->SetZoom(zoom);
   std::unique_ptr<kiv::TBitmap> page = kiv::PaintReportDesign(*loaded.Report);

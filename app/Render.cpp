@@ -6,7 +6,10 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Files.h"
+#include "engine/base/OutputTarget.h"
+#include "engine/data/DataSet.h"
 #include "engine/graphics/Document.h"
 #include "engine/library/Library.h"
 #include "engine/persistence/PropertyText.h"
@@ -76,6 +79,15 @@ class TProgressBar {
   bool drawn_ = false;
 };
 
+// The report file and every file its data sets read: an output may replace none of them.
+void CollectInputs(const kiv::TComponent& owner, kiv::TInputFiles& inputs) {
+  for (int i = 0; i < owner.ComponentCount(); ++i) {
+    kiv::TComponent* c = owner.Components(i);
+    if (auto* ds = kiv::ClassCast<kiv::TDataSet>(c)) inputs.Add(ds->SourceFile());
+    CollectInputs(*c, inputs);
+  }
+}
+
 }  // namespace
 
 int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
@@ -127,6 +139,8 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
     if (!ParseFormat(Extension(out), kind))
       throw UsageError{"cannot tell the format of " + out + "; give --format"};
   }
+  if (out == "-" && (kind == TFormatKind::Png || kind == TFormatKind::Svg))
+    throw UsageError{"PNG and SVG write a file per page: -o needs a file name"};
   if (out.empty()) {
     static const char* kExt[] = {"pdf", "png", "svg", "json", "txt", "csv", "html"};
     const size_t slash = report_path.find_last_of('/');
@@ -136,10 +150,13 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
 
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
-  ro.Warn = [](const std::string& w) { std::fprintf(stderr, "kivqr: %s\n", w.c_str()); };
+  ro.Warn = [](const std::string& w) { Warn(w); };
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
   for (const std::string& s : sets)
     kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
+  auto inputs = std::make_shared<kiv::TInputFiles>();
+  inputs->Add(report_path);
+  CollectInputs(*loaded.Root, *inputs);
 
   TProgressBar bar(progress);
   kiv::TReportRunOptions run;
@@ -149,6 +166,8 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
 
   kiv::TDocumentOptions doc_options;
   doc_options.title = kiv::ToUtf8(loaded.Report->GetReportTitle());
+  doc_options.inputs = inputs;
+  doc_options.warn = [](const std::string& w) { Warn(w); };
   const bool exporting =
       kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html;
   if (exporting) {
@@ -157,10 +176,19 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
     if (kind == TFormatKind::Csv) filter = std::make_unique<kiv::TQRCSVExportFilter>(nullptr);
     if (kind == TFormatKind::Html) filter = std::make_unique<kiv::TQRHTMLExportFilter>(nullptr);
     run.ExportFilter = filter.get();
-    kiv::TRecordingDocument measure(doc_options);
+    kiv::TAtomicFileOptions file_options;
+    file_options.inputs = inputs.get();
+    file_options.on_wait = doc_options.warn;
+    kiv::TAtomicFile file(out, file_options);
+    // Each page goes out as it is done: an export holds one page, not the whole run.
+    filter->SetOutput([&file](std::string_view bytes) {
+      if (!file.Write(bytes.data(), bytes.size())) file.Close();  // raises with the reason
+    });
+    kiv::TRecordingDocument measure(doc_options, /*keep=*/false);
     kiv::TDocumentPageSink sink(measure);
     loaded.Report->Print(sink, run);
-    kiv::WriteFileAtomically(out, filter->Finish());
+    filter->Finish();
+    file.Commit();
     return 0;
   }
   static const TOutputFormat kFormats[] = {TOutputFormat::Pdf, TOutputFormat::Png,

@@ -2,13 +2,18 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/Commands.h"
+#include "engine/base/Exception.h"
+#include "engine/base/TemporaryFiles.h"
 #include "engine/library/Library.h"
 
 int main(int argc, char** argv) {
+  // First, before any thread starts: an interrupted run removes its temporaries.
+  kiv::RemoveTemporaryFilesOnInterrupt();
   std::vector<std::string> args(argv + 1, argv + argc);
   kivqr::TGlobalOptions options;
   std::vector<std::string> rest;
@@ -36,10 +41,17 @@ int main(int argc, char** argv) {
     if (command == "design") return kivqr::Design(command_args, options);
     throw kivqr::UsageError{"unknown command '" + command + "'"};
   } catch (const kivqr::UsageError& e) {
-    std::fprintf(stderr, "kivqr: %s (see kivqr --help)\n", e.message.c_str());
+    kivqr::Warn(e.message + " (see kivqr --help)");
     return 2;
+  } catch (const kiv::Exception& e) {
+    kivqr::Warn(e.Message());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    kivqr::Warn(rest.size() > 1 ? "out of memory: " + rest[0] + " " + rest[1]
+                                : std::string("out of memory"));
+    return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kivqr: %s\n", e.what());
+    kivqr::Warn(e.what());
     return 1;
   }
 }

@@ -12,9 +12,13 @@ namespace kiv {
 /// The general exception class.
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  explicit Exception(const String& message) : std::runtime_error(ToUtf8(message)) {}
-  std::string Message() const { return what(); }
+  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+  explicit Exception(const String& message) : Exception(ToUtf8(message)) {}
+  /// The whole message, also past a NUL that what() would stop at.
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 /// A value that cannot be converted, or an Assign between unrelated classes.

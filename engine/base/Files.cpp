@@ -4,8 +4,9 @@
 
 namespace kiv {
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  TAtomicFile file(path);
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const TAtomicFileOptions& options) {
+  TAtomicFile file(path, options);
   file.Write(bytes.data(), bytes.size());
   file.Commit();
 }

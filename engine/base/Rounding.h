@@ -2,6 +2,7 @@
 // The one rounding rule of the platform: to the nearest integer, halves to even.
 
 #include <cstdint>
+#include <limits>
 
 namespace kiv {
 
@@ -13,5 +14,12 @@ int64_t Round(Extended value);
 
 /// Truncates towards zero; raises EInvalidOp like Round.
 int64_t Trunc(Extended value);
+
+/// v limited to the range of int: device coordinates summed wide and stored narrow.
+constexpr int SaturateToInt(int64_t v) {
+  return v > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+         : v < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                               : static_cast<int>(v);
+}
 
 }  // namespace kiv

@@ -6,6 +6,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "engine/data/CsvReader.h"
 #include "engine/format/DateTime.h"
@@ -203,6 +204,11 @@ bool TCsvDataSet::InternalGetRecord(int64_t index) {
   return true;
 }
 
+std::string TCsvDataSet::SourceFile() const {
+  const std::string name = ToUtf8(file_name_);
+  return name.empty() ? std::string() : ResolvePath(name);
+}
+
 void TCsvDataSet::Load() {
   const std::string given = ToUtf8(file_name_);
   if (given.empty()) Error("no FileName given");
@@ -238,18 +244,16 @@ void TCsvDataSet::Load() {
   // Names: blanks around them dropped, empty ones numbered, repeated ones suffixed.
   std::vector<TFieldDef>& defs = FieldDefsRef();
   defs.clear();
+  // Names compare without case; the index keeps naming linear in the number of columns.
+  std::unordered_map<String, size_t> column_of;
   for (size_t i = 0; i < fields.size(); ++i) {
     String name =
         TrimBlanks(FromUtf8(std::string_view(header).substr(fields[i].first, fields[i].second)));
     if (name.empty()) name = U"Field" + IntToStr(static_cast<int64_t>(i + 1));
     String unique = name;
-    for (int n = 1;; ++n) {
-      bool taken = false;
-      for (const TFieldDef& d : defs)
-        taken = taken || SameText(StringView(d.Name), unique);
-      if (!taken) break;
+    for (int n = 1; column_of.count(UpperCase(unique)) > 0; ++n)
       unique = name + U"_" + IntToStr(n);
-    }
+    column_of.emplace(UpperCase(unique), i);
     TFieldDef d;
     d.Name = unique;
     d.FieldNo = static_cast<int>(i + 1);
@@ -262,10 +266,8 @@ void TCsvDataSet::Load() {
     const String name = TrimBlanks(field_types_->GetName(i));
     const String type = TrimBlanks(field_types_->GetValueFromIndex(i));
     if (name.empty() && type.empty()) continue;
-    size_t col = columns_;
-    for (size_t c = 0; c < columns_; ++c) {
-      if (SameText(StringView(defs[c].Name), StringView(name))) col = c;
-    }
+    const auto found = column_of.find(UpperCase(name));
+    const size_t col = found == column_of.end() ? columns_ : found->second;
     if (col == columns_)
       Error("FieldTypes names '" + ToUtf8(name) + "', which is no field of '" + path + "'");
     TFieldType t = ftUnknown;

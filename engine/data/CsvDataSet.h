@@ -26,6 +26,7 @@ class TCsvDataSet : public TDataSet {
  public:
   explicit TCsvDataSet(TComponent* AOwner);
   ~TCsvDataSet() override;
+  std::string SourceFile() const override;
 
   /// Relative names resolve with ResolvePath. Setting it closes the set.
   const String& GetFileName() const { return file_name_; }

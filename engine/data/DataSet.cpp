@@ -242,7 +242,9 @@ void TDataSet::ClaimReadFields() {
 }
 
 TField* TDataSet::CreateField(const TFieldDef& def) {
-  return CreateFieldOfType(def.DataType, this);
+  // No owner: each owned component would hear of every later field, which makes a file of
+  // many columns quadratic. The set frees its default fields itself.
+  return CreateFieldOfType(def.DataType, nullptr);
 }
 
 void TDataSet::BindFields() {
@@ -250,7 +252,8 @@ void TDataSet::BindFields() {
     default_fields_ = true;
     for (const TFieldDef& def : field_defs_) {
       TField* f = CreateField(def);
-      if (f == nullptr) f = new TStringField(this);
+      if (f == nullptr) f = new TStringField(nullptr);
+      f->made_by_set_ = f->GetOwner() == nullptr;
       f->field_name_ = def.Name;
       if (def.Size > 0) f->SetSize(def.Size);
       f->field_no_ = def.FieldNo;
@@ -287,7 +290,7 @@ void TDataSet::DestroyDefaultFields() {
     fields_.list_.pop_back();
     f->dataset_ = nullptr;
     f->field_no_ = 0;
-    if (f->GetOwner() == this) {
+    if (f->GetOwner() == this || f->made_by_set_) {
       f->Free();
     }
   }
@@ -302,7 +305,7 @@ void TDataSet::FreeAllFields() {
     fields_.list_.pop_back();
     f->dataset_ = nullptr;
     f->field_no_ = 0;
-    if (f->GetOwner() == this) f->Free();
+    if (f->GetOwner() == this || f->made_by_set_) f->Free();
   }
 }
 

@@ -296,6 +296,9 @@ class TDataSet : public TComponent {
   const std::string& GetBaseDir() const { return base_dir_; }
   /// An absolute path (or ":memory:") unchanged; a relative one joined to the base folder.
   std::string ResolvePath(const std::string& path) const;
+  /// The file the set reads its records from (resolved), or empty when it reads none; a run
+  /// never writes its output over it.
+  virtual std::string SourceFile() const { return {}; }
 
   /// The settings fields format with and read user text with; a copy is kept. Defaults to
   /// DefaultFormatSettings().

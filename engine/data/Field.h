@@ -165,6 +165,9 @@ class TField : public TComponent {
   String origin_;
   String default_expression_;
   TDataSet* dataset_ = nullptr;
+  // A default field: made by the set, freed by the set, owned by no component (see
+  // TDataSet::BindFields).
+  bool made_by_set_ = false;
   TFieldType data_type_ = ftUnknown;
   int size_ = 0;
   int display_width_ = 0;

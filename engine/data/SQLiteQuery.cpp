@@ -565,6 +565,12 @@ void TSQLiteQuery::MasterChanged() {
   requerying_ = false;
 }
 
+std::string TSQLiteQuery::SourceFile() const {
+  const std::string name = ToUtf8(database_name_);
+  if (name.empty() || name == ":memory:") return {};
+  return ResolvePath(name);
+}
+
 void TSQLiteQuery::OpenCursor(bool for_field_defs) {
   auto c = std::make_unique<TCursor>();
   const std::string name = ToUtf8(database_name_);

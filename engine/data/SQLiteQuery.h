@@ -28,6 +28,7 @@ class TSQLiteQuery : public TDataSet {
  public:
   explicit TSQLiteQuery(TComponent* AOwner);
   ~TSQLiteQuery() override;
+  std::string SourceFile() const override;
 
   /// A file path (relative paths resolve with ResolvePath) or ":memory:". Setting it closes the
   /// query.

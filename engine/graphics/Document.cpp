@@ -9,9 +9,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/base/Exception.h"
-#include "engine/graphics/Screen.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/base/Exception.h"
+#include "engine/base/OutputLock.h"
+#include "engine/graphics/Screen.h"
 #include "engine/graphics/detail/CairoBackend.h"
 #include "engine/graphics/detail/DeviceContext.h"
 #include "engine/graphics/detail/RecordingBackend.h"
@@ -36,7 +37,15 @@ void CheckCairo(cairo_status_t status, const std::string& target) {
 
 bool FileExists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+TAtomicFileOptions FileOptions(const TDocumentOptions& options, bool lock) {
+  TAtomicFileOptions o;
+  o.inputs = options.inputs.get();
+  o.lock = lock;
+  o.on_wait = options.warn;
+  return o;
 }
 
 // "dir/report.png" -> ("dir/report", ".png"); a path without that extension keeps its name.
@@ -61,7 +70,7 @@ class TCairoDocument final : public TPageDocument {
         backend_(format == TOutputFormat::Png ? detail::TCairoBackend::TKind::Raster
                                               : detail::TCairoBackend::TKind::Vector) {
     if (format == TOutputFormat::Pdf) {
-      pdf_file_ = std::make_unique<TAtomicFile>(path_);
+      pdf_file_ = std::make_unique<TAtomicFile>(path_, FileOptions(options, true));
       pdf_ = cairo_pdf_surface_create_for_stream(WriteToFile, pdf_file_.get(), 595, 842);
       CheckCairo(cairo_surface_status(pdf_), path_);
       if (!options.title.empty())
@@ -70,6 +79,8 @@ class TCairoDocument final : public TPageDocument {
         cairo_pdf_surface_set_metadata(pdf_, CAIRO_PDF_METADATA_CREATOR, options.creator.c_str());
     } else {
       std::tie(base_, ext_) = SplitNumbered(path_, format == TOutputFormat::Png ? ".png" : ".svg");
+      // One lock for the whole set: two runs never interleave their pages.
+      set_lock_ = std::make_unique<TOutputLock>(base_ + ext_, options.warn);
     }
   }
 
@@ -92,7 +103,8 @@ class TCairoDocument final : public TPageDocument {
         backend_.Attach(pdf_, sx, sy, /*white_paper=*/true);
         break;
       case TOutputFormat::Svg: {
-        page_files_.push_back(std::make_unique<TAtomicFile>(PagePath(page.number)));
+        page_files_.push_back(
+            std::make_unique<TAtomicFile>(PagePath(page.number), FileOptions(Options(), false)));
         page_surface_ = cairo_svg_surface_create_for_stream(WriteToFile, page_files_.back().get(),
                                                             page.width * sx, page.height * sy);
         CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
@@ -101,7 +113,8 @@ class TCairoDocument final : public TPageDocument {
         break;
       }
       case TOutputFormat::Png: {
-        page_files_.push_back(std::make_unique<TAtomicFile>(PagePath(page.number)));
+        page_files_.push_back(
+            std::make_unique<TAtomicFile>(PagePath(page.number), FileOptions(Options(), false)));
         page_surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
         CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
         cairo_t* cr = cairo_create(page_surface_);
@@ -166,9 +179,16 @@ class TCairoDocument final : public TPageDocument {
     }
     for (auto& f : page_files_)
       f->Commit();
-    // Numbered files of an earlier, longer output would look like pages of this one.
-    for (int i = PageCount() + 1; FileExists(PagePath(i)); ++i)
-      ::unlink(PagePath(i).c_str());
+    set_lock_.reset();
+    // Pages of an earlier, longer output stay (this run did not write them), but would look
+    // like pages of this one.
+    int older = 0;
+    while (FileExists(PagePath(PageCount() + older + 1)))
+      ++older;
+    if (older > 0 && Options().warn)
+      Options().warn("older pages " + PagePath(PageCount() + 1) +
+                     (older > 1 ? " to " + PagePath(PageCount() + older) : std::string()) +
+                     " are not part of this output");
   }
 
   void Discard() noexcept override {
@@ -185,6 +205,7 @@ class TCairoDocument final : public TPageDocument {
     if (pdf_file_) pdf_file_->Discard();
     for (auto& f : page_files_)
       f->Discard();
+    set_lock_.reset();
   }
 
  private:
@@ -198,6 +219,7 @@ class TCairoDocument final : public TPageDocument {
   cairo_surface_t* pdf_ = nullptr;
   cairo_surface_t* page_surface_ = nullptr;
   std::vector<std::unique_ptr<TAtomicFile>> page_files_;
+  std::unique_ptr<TOutputLock> set_lock_;
 };
 
 }  // namespace
@@ -316,14 +338,16 @@ struct TRecordingDocument::TImpl {
   int written = 0;
 };
 
-TRecordingDocument::TRecordingDocument(const TDocumentOptions& options)
-    : TPageDocument(TOutputFormat::Recording, options), impl_(std::make_unique<TImpl>()) {}
+TRecordingDocument::TRecordingDocument(const TDocumentOptions& options, bool keep)
+    : TPageDocument(TOutputFormat::Recording, options), impl_(std::make_unique<TImpl>()) {
+  impl_->keep = keep;
+}
 
 TRecordingDocument::TRecordingDocument(const std::string& path, const TDocumentOptions& options)
     : TPageDocument(TOutputFormat::Recording, options), impl_(std::make_unique<TImpl>()) {
   impl_->path = path;
   impl_->keep = options.keep_pages;
-  impl_->file = std::make_unique<TAtomicFile>(path);
+  impl_->file = std::make_unique<TAtomicFile>(path, FileOptions(options, true));
   static const char kHead[] = "{\"pages\": [";
   impl_->file->Write(kHead, sizeof kHead - 1);
 }

@@ -18,6 +18,7 @@
 // page's vertical resolution (its PixelsPerInch follows the page, keeping its Size).
 // Public header.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "engine/graphics/PageRecording.h"
 
 namespace kiv {
+
+class TInputFiles;
 
 namespace detail {
 class TBackend;
@@ -46,6 +49,10 @@ struct TDocumentOptions {
   std::string creator = "KIVQR4";
   /// Recording to a file: also keep the pages in memory (Pages()).
   bool keep_pages = false;
+  /// The run's inputs: no output file may replace one of them. Null: no check.
+  std::shared_ptr<const TInputFiles> inputs;
+  /// Notes for the user (waiting for another run's lock, older numbered pages left in place).
+  std::function<void(const std::string&)> warn;
 };
 
 class TPageDocument {
@@ -110,8 +117,9 @@ class TPageDocument {
 /// JSON file written page by page.
 class TRecordingDocument : public TPageDocument {
  public:
-  /// In memory; keeps every page. Commit writes nothing.
-  explicit TRecordingDocument(const TDocumentOptions& options = {});
+  /// In memory; keeps every page unless keep is false (a run that only measures and feeds an
+  /// export). Commit writes nothing.
+  explicit TRecordingDocument(const TDocumentOptions& options = {}, bool keep = true);
   /// To a JSON file; keeps pages in memory only with options.keep_pages.
   TRecordingDocument(const std::string& path, const TDocumentOptions& options);
   ~TRecordingDocument() override;

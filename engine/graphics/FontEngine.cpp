@@ -127,6 +127,8 @@ struct TFace {
   }
 };
 
+constexpr int64_t kMaxEmPixels = 1 << 16;
+
 class TFtInstance : public TFontInstance {
  public:
   TFtInstance(std::shared_ptr<TFace> face, std::shared_ptr<detail::TNativeFace> native,
@@ -138,16 +140,18 @@ class TFtInstance : public TFontInstance {
     int cell = f.win_ascent + f.win_descent;
     if (cell <= 0) cell = f.hhea_ascent - f.hhea_descent;
     if (cell <= 0) cell = f.upem;
-    int em;
+    // In 64 bits: the height may be any 32-bit value, -2^31 included.
+    int64_t em;
     if (req.height < 0) {
-      em = -req.height;
+      em = -static_cast<int64_t>(req.height);
     } else if (req.height > 0) {
       em = MulDiv(f.upem, req.height, cell);
     } else {
       em = MulDiv(12, dpi_y, 72);
     }
-    if (em < 1) em = 1;
-    em_y_ = em;
+    // No device draws a glyph taller than this; beyond it the metrics would overflow.
+    em = std::clamp<int64_t>(em, 1, kMaxEmPixels);
+    em_y_ = static_cast<int>(em);
     em_x_ = static_cast<double>(em) * dpi_x / dpi_y;
     sx_ = em_x_ / f.upem;
     const double sy = em_y_ / f.upem;
@@ -158,7 +162,7 @@ class TFtInstance : public TFontInstance {
     tm.tmAscent = ry(f.win_ascent);
     tm.tmDescent = ry(f.win_descent);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max(0, tm.tmHeight - em);
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - static_cast<int>(em));
     tm.tmExternalLeading = std::max(0, ry(f.line_gap - (cell - (f.hhea_ascent - f.hhea_descent))));
     tm.tmAveCharWidth = std::max(1, rx(f.avg_width));
     tm.tmMaxCharWidth = std::max(1, rx(f.bbox_width));

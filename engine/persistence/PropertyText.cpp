@@ -14,8 +14,14 @@ std::string Trim(const std::string& s) {
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+// An error that already names the property.
+class EPropertyError : public EConvertError {
+ public:
+  using EConvertError::EConvertError;
+};
+
 [[noreturn]] void Bad(const std::string& path, const std::string& why) {
-  throw EConvertError(path + ": " + why);
+  throw EPropertyError(path + ": " + why);
 }
 
 }  // namespace
@@ -122,7 +128,7 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
       default:
         Bad(path, "this kind of property cannot be set from text");
     }
-  } catch (const EConvertError&) {
+  } catch (const EPropertyError&) {
     throw;
   } catch (const std::exception& e) {
     Bad(path, e.what());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/graphics/Font.h"
 
@@ -54,11 +55,36 @@ void AppendHtmlEscaped(std::string& out, const String& text) {
 
 }  // namespace
 
+void TQRExportFilter::Emit(std::string_view bytes) {
+  if (output_)
+    output_(bytes);
+  else
+    kept_.append(bytes);
+}
+
+std::string TQRExportFilter::TakeKept(std::string_view tail) {
+  Emit(tail);
+  return std::exchange(kept_, std::string());
+}
+
 // Text on a character grid.
 
-void TQRTextExportFilter::Start(Extended, Extended, const TFont&) {
-  out_.clear();
+namespace {
+
+// The grid covers the page; without a page size, a bound that no real page reaches.
+size_t GridCells(Extended length, Extended cell) {
+  constexpr Extended kMaxCells = 100000;
+  if (!(length > 0) || !(cell > 0)) return static_cast<size_t>(kMaxCells);
+  return static_cast<size_t>(std::min(kMaxCells, std::ceil(length / cell - 1e-9L)));
+}
+
+}  // namespace
+
+void TQRTextExportFilter::Start(Extended page_width, Extended page_height, const TFont&) {
+  TakeKept();
   pages_ = 0;
+  max_columns_ = GridCells(page_width, ColumnWidth);
+  max_rows_ = GridCells(page_height, LineHeight);
 }
 
 void TQRTextExportFilter::NewPage() {
@@ -79,31 +105,45 @@ void TQRTextExportFilter::TextOut(Extended X, Extended Y, const TFont&, TColor,
     }
   }
   parts.push_back(piece);
-  int row = std::max(0, static_cast<int>(std::floor(Y / LineHeight + 0.5L)));
+  if (max_rows_ == 0) max_rows_ = max_columns_ = GridCells(0, 0);
+  // What lies off the grid is clipped, as paper clips what lies off the page; a text that
+  // begins just left of the page still starts at its edge.
+  const Extended first = std::floor(Y / LineHeight + 0.5L);
+  if (!(first < static_cast<Extended>(max_rows_))) return;
+  Extended row = std::max<Extended>(0, first);
   for (const String& p : parts) {
+    if (row >= static_cast<Extended>(max_rows_)) break;
     const Extended left = LeftOf(X, alignment, p.size() * ColumnWidth);
-    const int col = std::max(0, static_cast<int>(std::floor(left / ColumnWidth + 0.5L)));
-    if (row >= static_cast<int>(lines_.size())) lines_.resize(row + 1);
-    String& line = lines_[row];
-    if (line.size() < col + p.size()) line.resize(col + p.size(), U' ');
-    std::copy(p.begin(), p.end(), line.begin() + col);
+    const Extended col = std::max<Extended>(0, std::floor(left / ColumnWidth + 0.5L));
+    if (!(col < static_cast<Extended>(max_columns_))) {
+      ++row;
+      continue;
+    }
+    const size_t r = static_cast<size_t>(row), c = static_cast<size_t>(col);
+    const size_t n = std::min(p.size(), max_columns_ - c);
+    if (r >= lines_.size()) lines_.resize(r + 1);
+    String& line = lines_[r];
+    if (line.size() < c + n) line.resize(c + n, U' ');
+    std::copy(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(n), line.begin() + c);
     ++row;
   }
 }
 
 void TQRTextExportFilter::EndPage() {
-  if (pages_++ > 0) out_ += '\f';
+  std::string page;
+  if (pages_++ > 0) page += '\f';
   for (String& line : lines_) {
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
-    out_ += ToUtf8(line);
-    out_ += "\r\n";
+    page += ToUtf8(line);
+    page += "\r\n";
   }
   lines_.clear();
+  Emit(page);
 }
 
 std::string TQRTextExportFilter::Finish() {
-  return out_;
+  return TakeKept();
 }
 
 // CSV rows.
@@ -118,6 +158,7 @@ void TQRCSVExportFilter::EndPage() {
     if (a.y != b.y) return a.y < b.y;
     return a.x < b.x;
   });
+  std::string out;
   size_t i = 0;
   while (i < pieces_.size()) {
     size_t j = i;
@@ -138,15 +179,16 @@ void TQRCSVExportFilter::EndPage() {
       if (quote) row += '"';
       ++j;
     }
-    out_ += row;
-    out_ += "\r\n";
+    out += row;
+    out += "\r\n";
     i = j;
   }
   pieces_.clear();
+  Emit(out);
 }
 
 std::string TQRCSVExportFilter::Finish() {
-  return out_;
+  return TakeKept();
 }
 
 // HTML pages.
@@ -155,16 +197,17 @@ void TQRHTMLExportFilter::Start(Extended page_width, Extended page_height, const
   width_ = page_width;
   height_ = page_height;
   pages_ = 0;
-  out_ =
+  TakeKept();
+  Emit(
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Report</title>\n"
       "<style>\n.page{position:relative;border:1px solid #888;margin:8px auto;"
       "background:#fff}\n.page span{position:absolute;white-space:pre}\n</style>\n</head>\n"
-      "<body>\n";
+      "<body>\n");
 }
 
 void TQRHTMLExportFilter::NewPage() {
   ++pages_;
-  out_ += "<div class=\"page\" id=\"page" + std::to_string(pages_) +
+  page_ = "<div class=\"page\" id=\"page" + std::to_string(pages_) +
           "\" style=\"width:" + std::to_string(width_ / 10) +
           "mm;height:" + std::to_string(height_ / 10) + "mm\">\n";
   page_open_ = true;
@@ -188,19 +231,21 @@ void TQRHTMLExportFilter::TextOut(Extended X, Extended Y, const TFont& font, TCo
            "pt;color:" + ColorToHex(font.GetColor()) + ";";
   if (font.GetStyle() & FontStyleBit(fsBold)) style += "font-weight:bold;";
   if (font.GetStyle() & FontStyleBit(fsItalic)) style += "font-style:italic;";
-  out_ += "<span style=\"" + style + "\">";
-  AppendHtmlEscaped(out_, text);
-  out_ += "</span>\n";
+  page_ += "<span style=\"" + style + "\">";
+  AppendHtmlEscaped(page_, text);
+  page_ += "</span>\n";
 }
 
 void TQRHTMLExportFilter::EndPage() {
   if (!page_open_) return;
-  out_ += "</div>\n";
+  page_ += "</div>\n";
   page_open_ = false;
+  Emit(page_);
+  page_.clear();
 }
 
 std::string TQRHTMLExportFilter::Finish() {
-  return out_ + "</body>\n</html>\n";
+  return TakeKept("</body>\n</html>\n");
 }
 
 }  // namespace kiv

@@ -1,7 +1,9 @@
 #pragma once
 // Export filters receive the text that controls print while the report is exporting.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Rounding.h"
 #include "engine/base/String.h"
@@ -25,8 +27,23 @@ class TQRExportFilter : public TComponent {
   /// One piece of text: X is its left edge, right edge or centre by Alignment; Y its top.
   virtual void TextOut(Extended X, Extended Y, const TFont& font, TColor background,
                        TAlignment alignment, const String& text) = 0;
-  /// The run ended; the whole output as bytes.
+  /// The run ended. Without an output: the whole output as bytes; with one, what was left
+  /// goes there and the result is empty.
   virtual std::string Finish() = 0;
+
+  /// Where the output goes as each page is done, so that a long run holds one page at a time.
+  /// Unset: the output is kept for Finish.
+  void SetOutput(std::function<void(std::string_view)> output) { output_ = std::move(output); }
+
+ protected:
+  /// Passes bytes on to the output, or keeps them for Finish.
+  void Emit(std::string_view bytes);
+  /// Emits tail, then returns what was kept (empty with an output).
+  std::string TakeKept(std::string_view tail = {});
+
+ private:
+  std::function<void(std::string_view)> output_;
+  std::string kept_;
 };
 
 /// Plain text on a character grid, pages separated by form feeds.
@@ -46,7 +63,7 @@ class TQRTextExportFilter : public TQRExportFilter {
 
  private:
   std::vector<String> lines_;
-  std::string out_;
+  size_t max_rows_ = 0, max_columns_ = 0;
   int pages_ = 0;
 };
 
@@ -67,7 +84,6 @@ class TQRCSVExportFilter : public TQRExportFilter {
     String text;
   };
   std::vector<Piece> pieces_;
-  std::string out_;
 };
 
 /// HTML with the text of each page positioned as printed.
@@ -84,7 +100,7 @@ class TQRHTMLExportFilter : public TQRExportFilter {
 
  private:
   Extended width_ = 0, height_ = 0;
-  std::string out_;
+  std::string page_;
   bool page_open_ = false;
   int pages_ = 0;
 };

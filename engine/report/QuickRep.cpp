@@ -212,4 +212,9 @@ void TCustomQuickRep::Paint() {
   report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), clWhite);
 }
 
+void TCustomQuickRep::SetMaxPages(int n) {
+  if (n < 1) throw EConvertError("MaxPages must be at least 1, not " + std::to_string(n));
+  max_pages_ = n;
+}
+
 }  // namespace kiv

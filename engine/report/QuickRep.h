@@ -120,7 +120,8 @@ class TCustomQuickRep : public TCustomControl {
   void SetOptions(TQROptions o) { options_ = o; }
   /// A run stops with an error past this many pages.
   int GetMaxPages() const { return max_pages_; }
-  void SetMaxPages(int n) { max_pages_ = n < 1 ? 1 : n; }
+  /// Raises EConvertError below 1: a limit of no pages would stop every report.
+  void SetMaxPages(int n);
 
   /// True while a run feeds an export filter.
   bool Exporting() const { return export_filter_ != nullptr; }

@@ -18,8 +18,12 @@ class TToolsSaver {
     brush_.Assign(&c.Brush());
   }
   ~TToolsSaver() {
-    canvas_.Pen().Assign(&pen_);
-    canvas_.Brush().Assign(&brush_);
+    // Nothing may escape a destructor that runs while an exception unwinds.
+    try {
+      canvas_.Pen().Assign(&pen_);
+      canvas_.Brush().Assign(&brush_);
+    } catch (...) {
+    }
   }
 
  private:
@@ -141,7 +145,12 @@ TClip::TClip(TCanvas& canvas, const TRect& rect) : canvas_(canvas) {
 }
 
 TClip::~TClip() {
-  canvas_.RestoreDC(saved_);
+  // Restoring records an operation, which can fail for want of memory; the failure that
+  // brought us here (if any) is the one to report.
+  try {
+    canvas_.RestoreDC(saved_);
+  } catch (...) {
+  }
 }
 
 }  // namespace kiv::report_draw

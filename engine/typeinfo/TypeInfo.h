@@ -6,6 +6,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/Exception.h"
 #include "engine/base/Object.h"
 #include "engine/base/Rounding.h"
 #include "engine/base/String.h"
@@ -244,10 +246,25 @@ class TClassBuilder {
   static void SetInt(S set, T& self, int64_t v) {
     if constexpr (std::is_member_function_pointer_v<S>) {
       using Arg = typename SetterArg<S>::type;
-      std::invoke(set, self, static_cast<Arg>(v));
+      std::invoke(set, self, Narrow<Arg>(v));
     } else {
       std::invoke(set, self, v);
     }
+  }
+  // A value the setter's type cannot hold is refused, not wrapped (4294967284 is not -12).
+  template <class A>
+  static A Narrow(int64_t v) {
+    using U = typename std::conditional_t<std::is_enum_v<A>, std::underlying_type<A>,
+                                          std::type_identity<A>>::type;
+    if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool> && sizeof(U) <= 4) {
+      constexpr int64_t lo = std::numeric_limits<U>::min(), hi = std::numeric_limits<U>::max();
+      if (v < lo || v > hi)
+        throw EConvertError(std::to_string(v) + " is out of range (" + std::to_string(lo) + " to " +
+                            std::to_string(hi) + ")");
+    } else if constexpr (std::is_integral_v<U> && std::is_unsigned_v<U>) {
+      if (v < 0) throw EConvertError(std::to_string(v) + " is out of range (at least 0)");
+    }
+    return static_cast<A>(v);
   }
   template <class S>
   struct SetterArg;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/base/Rounding.h"
+
 namespace kiv {
 
 namespace {
@@ -584,14 +586,15 @@ TSize TDeviceContext::TextExtent(const Char* text, int count, int* extents) {
   const int extra = state_.char_extra;
   const bool justify = state_.break_extra != 0 || state_.break_rem != 0;
   int rem = state_.break_rem;
-  int total = 0;
+  // Summed wide: a long line of a large font passes 2^31 pixels; the answer saturates.
+  int64_t total = 0;
   for (int i = 0; i < count; ++i) {
     const Char c = text[i];
-    total += font.Advance(c) + extra;
+    total += static_cast<int64_t>(font.Advance(c)) + extra;
     if (justify && c == tm.tmBreakChar) total += BreakExtraFor(c, rem);
-    if (extents != nullptr) extents[i] = total;
+    if (extents != nullptr) extents[i] = SaturateToInt(total);
   }
-  return TSize{total, tm.tmHeight};
+  return TSize{SaturateToInt(total), tm.tmHeight};
 }
 
 bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rect, const Char* text,
@@ -608,19 +611,19 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
   const int extra = state_.char_extra;
   const bool justify = state_.break_extra != 0 || state_.break_rem != 0;
   int rem = state_.break_rem;
-  int width = 0;
+  int64_t width = 0;
   for (int i = 0; i < count; ++i) {
     const Char c = text[i];
-    int a = (dx != nullptr ? dx[i] : font.Advance(c)) + extra;
+    int64_t a = static_cast<int64_t>(dx != nullptr ? dx[i] : font.Advance(c)) + extra;
     if (justify && c == tm.tmBreakChar) a += BreakExtraFor(c, rem);
-    advances_[i] = a;
+    advances_[i] = SaturateToInt(a);
     width += a;
   }
   int x0 = x;
   if ((align & TA_CENTER) == TA_CENTER) {
-    x0 = x - width / 2;
+    x0 = SaturateToInt(x - width / 2);
   } else if ((align & TA_CENTER) == TA_RIGHT) {
-    x0 = x - width;
+    x0 = SaturateToInt(x - width);
   }
   int top = y;
   if ((align & TA_BASELINE) == TA_BASELINE) {
@@ -630,7 +633,7 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
   }
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) == TA_LEFT) {
-      state_.position.X = x0 + width;
+      state_.position.X = SaturateToInt(x0 + width);
     } else if ((align & TA_CENTER) == TA_RIGHT) {
       state_.position.X = x0;
     }
@@ -661,7 +664,8 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
   if (opaque_rect) fill_solid(*rect, bk, state_.bk_color);
   if (clipped) backend_->PushClip(*rect);
   if (!opaque_rect && state_.bk_mode == OPAQUE && count > 0)
-    fill_solid(TRect{x0, top, x0 + width, top + tm.tmHeight}, bk, state_.bk_color);
+    fill_solid(TRect{x0, top, SaturateToInt(x0 + width), SaturateToInt(int64_t{top} + tm.tmHeight)},
+               bk, state_.bk_color);
   if (records && count > 0) {
     TRecordedOp rec;
     rec.op = "text";
@@ -680,13 +684,14 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
   }
   if (draws && count > 0) {
     if (static_cast<int>(glyphs_.size()) < count) glyphs_.resize(count);
-    int pen_x = x0;
+    int64_t pen_x = x0;
     size_t glyphs = 0;
     for (int i = 0; i < count; ++i) {
       // A tab only advances (DrawTextEx draws expanded tabs in the line's run); real faces map
       // it to their missing-glyph box.
       if (text[i] != U'\t')
-        glyphs_[glyphs++] = detail::TGlyphPos{font.GlyphIndex(text[i]), pen_x, text[i]};
+        glyphs_[glyphs++] =
+            detail::TGlyphPos{font.GlyphIndex(text[i]), SaturateToInt(pen_x), text[i]};
       pen_x += advances_[i];
     }
     detail::TGlyphRun run;

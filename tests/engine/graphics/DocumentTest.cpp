@@ -58,9 +58,9 @@ TEST(Document, CommitWritesTheTargetsAndLeavesNoTemporaries) {
     const std::string dir = ScratchDir();
     auto doc = TPageDocument::Open(c.format, dir + "/" + c.path, Options());
     TwoPages(*doc);
-    EXPECT_EQ(ListDir(dir).size(), c.format == TOutputFormat::Png || c.format == TOutputFormat::Svg
-                                       ? 2u
-                                       : 1u);  // temporaries only
+    // Temporaries and the output's lock only.
+    EXPECT_EQ(ListDir(dir).size(),
+              c.format == TOutputFormat::Png || c.format == TOutputFormat::Svg ? 3u : 2u);
     for (const auto& name : ListDir(dir))
       EXPECT_EQ(name[0], '.') << name;
     doc->Commit();
@@ -147,17 +147,24 @@ TEST(Document, UnwritableFolderRaisesAndWritesNothing) {
   }
 }
 
-TEST(Document, NumberedPagesOfALongerEarlierOutputAreRemovedOnCommit) {
+TEST(Document, NumberedPagesThisRunDidNotWriteStayAndAreReportedOnce) {
   const std::string dir = ScratchDir();
+  std::vector<std::string> warnings;
+  TDocumentOptions options = Options();
+  options.warn = [&](const std::string& w) { warnings.push_back(w); };
   for (int pages : {3, 1}) {
-    auto doc = TPageDocument::Open(TOutputFormat::Png, dir + "/report.png", Options());
+    auto doc = TPageDocument::Open(TOutputFormat::Png, dir + "/report.png", options);
     for (int p = 0; p < pages; ++p) {
       doc->BeginPage(8, 8, 96, 96);
       doc->EndPage();
     }
     doc->Commit();
   }
-  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"report-1.png"}));
+  EXPECT_EQ(ListDir(dir),
+            (std::vector<std::string>{"report-1.png", "report-2.png", "report-3.png"}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("report-2.png to " + dir + "/report-3.png"), std::string::npos)
+      << warnings[0];
 }
 
 TEST(Document, PageCallsOutOfOrderRaise) {
