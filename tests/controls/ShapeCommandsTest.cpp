@@ -204,6 +204,38 @@ TEST(RectangleCommand, CornerSizesFollowEachResolution) {
   }
 }
 
+TEST(ShapeCommand, ShapesFarLargerThanAnyPageStillRender) {
+  // Sizes, pens and corners no page holds: the run completes and every shape draws once.
+  test::TShapeScratch dir;
+  const std::string report = Report(R"(    object Line: TKivQRLine
+      Size.Values = (
+        100.0
+        100.0
+        50.0
+        9000000000000.0)
+      LineTypes = [ltLeft, ltRight, ltTop, ltBottom, ltDiagonalFalling, ltDiagonalRising]
+      Pen.Width = 2147483647
+    end
+    object Box: TKivQRRectangle
+      Size.Values = (
+        9000000000000.0
+        100.0
+        50.0
+        9000000000000.0)
+      Symmetrical = True
+      Pen.Width = 2147483647
+      Brush.Color = clRed
+      ArcXNative = 1e300
+    end
+)");
+  for (int dpi : {254, 96}) {
+    SCOPED_TRACE(dpi);
+    const std::vector<TDumpOp> ops = Render(dir, report, dpi);
+    EXPECT_EQ(OpsOf(ops, "line", "#000000").size(), 6u);
+    EXPECT_EQ(OpsOf(ops, "round_rect", "#ff0000").size(), 1u);
+  }
+}
+
 TEST(ShapeDesignCommand, ASymmetricalShapeIsDrawnIntoItsCentredSquareInPixels) {
   // 100 x 50 pixels, painted into (0, 0, 99, 49): the square is (25, 0, 73, 49), whose outline
   // covers columns 25 and 72 and rows 0 and 48.
