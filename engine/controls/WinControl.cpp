@@ -12,6 +12,7 @@ KIV_IMPLEMENT_CLASS(TWinControl, TControl, KIV_MESSAGE(TWinControl, CM_FONTCHANG
 
 TWinControl::TWinControl(TComponent* AOwner)
     : TControl(AOwner), brush_(std::make_unique<TBrush>()) {
+  brush_->SetOwner(this);
   brush_->SetColor(GetColor());
 }
 

@@ -94,6 +94,8 @@ TEST(Shapes, DefaultsOfTheThreeShapes) {
     EXPECT_EQ(s->GetBrush(), static_cast<TWinControl*>(s)->GetBrush());
     EXPECT_EQ(s->GetBrush()->GetColor(), s->GetColor());
     EXPECT_EQ(s->GetBrush()->GetStyle(), bsSolid);
+    s->SetColor(clAqua);
+    EXPECT_EQ(s->GetBrush()->GetColor(), clAqua);
   }
   EXPECT_TRUE(line->GetTransparent());
   EXPECT_EQ(line->GetLineTypes(), LineTypeBit(ltLeft));
