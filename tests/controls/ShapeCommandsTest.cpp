@@ -293,5 +293,61 @@ end
   }
 }
 
+TEST(ShapeDesignCommand, PenWidthsAreScreenPixelsAtEveryZoom) {
+  // A 1-pixel pen stays one pixel wide when the designer zooms; a 3-pixel one three.
+  test::TShapeScratch dir;
+  const std::string in = dir.Write("zoom.dfm", R"(object Design: TQuickRep
+  Page.Values = (
+    100.0
+    2970.0
+    100.0
+    2100.0
+    100.0
+    100.0
+    0.0)
+  Units = MM
+  object Title: TQRBand
+    Left = 38
+    Top = 38
+    Width = 718
+    Height = 100
+    BandType = rbTitle
+    object Thin: TKivQRLine
+      Left = 100
+      Top = 10
+      Width = 40
+      Height = 40
+      Pen.Color = clRed
+    end
+    object Thick: TKivQRLine
+      Left = 200
+      Top = 10
+      Width = 40
+      Height = 40
+      Pen.Color = clBlue
+      Pen.Width = 3
+    end
+  end
+end
+)");
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    const std::string out = dir.path + "/zoom.png";
+    ASSERT_EQ(kivqr::Design({in, "-o", out, "--zoom", std::to_string(zoom)}, {}), 0);
+    const test::TPngPixels png = test::ReadPngPixels(out);
+    // The band at the zoomed margin, the lines at their zoomed bounds, half-way down.
+    const int margin = zoom == 100 ? 38 : 76;
+    const int y = margin + 30 * zoom / 100;
+    auto width_of = [&](int from, uint32_t color) {
+      int n = 0;
+      for (int x = from - 5; x < from + 10; ++x)
+        n += png.At(x, y) == color;
+      return n;
+    };
+    EXPECT_EQ(width_of(margin + 100 * zoom / 100, 0xFF0000), 1);
+    EXPECT_EQ(width_of(margin + 200 * zoom / 100, 0x0000FF), 3);
+  }
+}
+
 }  // namespace
 }  // namespace kiv
