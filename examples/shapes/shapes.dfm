@@ -245,7 +245,7 @@ object ShapesDemo: TQuickRep
       Pen.Color = clNavy
       Pen.Width = 3
       Brush.Color = 12648447
-      ArcXNative = 60.0
+      ArcXNative = 60.000000000000000000
     end
     object QRCircleSolid: TQRShape
       Left = 566
@@ -339,7 +339,7 @@ object ShapesDemo: TQuickRep
       Pen.Style = psDash
       Pen.Width = 3
       Brush.Color = 12648447
-      ArcXNative = 60.0
+      ArcXNative = 60.000000000000000000
     end
     object QRCircleDash: TQRShape
       Left = 566
@@ -435,7 +435,7 @@ object ShapesDemo: TQuickRep
       Pen.Style = psDot
       Pen.Width = 3
       Brush.Color = 12648447
-      ArcXNative = 60.0
+      ArcXNative = 60.000000000000000000
     end
     object QRCircleDot: TQRShape
       Left = 566
@@ -531,7 +531,7 @@ object ShapesDemo: TQuickRep
       Pen.Style = psDashDot
       Pen.Width = 3
       Brush.Color = 12648447
-      ArcXNative = 60.0
+      ArcXNative = 60.000000000000000000
     end
     object QRCircleDashDot: TQRShape
       Left = 566
@@ -627,7 +627,7 @@ object ShapesDemo: TQuickRep
       Pen.Style = psDashDotDot
       Pen.Width = 3
       Brush.Color = 12648447
-      ArcXNative = 60.0
+      ArcXNative = 60.000000000000000000
     end
     object QRCircleDashDotDot: TQRShape
       Left = 566
@@ -723,7 +723,7 @@ object ShapesDemo: TQuickRep
       Pen.Style = psClear
       Pen.Width = 3
       Brush.Color = 12648447
-      ArcXNative = 60.0
+      ArcXNative = 60.000000000000000000
     end
     object QRCircleClear: TQRShape
       Left = 566
@@ -819,7 +819,7 @@ object ShapesDemo: TQuickRep
       Pen.Style = psInsideFrame
       Pen.Width = 3
       Brush.Color = 12648447
-      ArcXNative = 60.0
+      ArcXNative = 60.000000000000000000
     end
     object QRCircleInsideFrame: TQRShape
       Left = 566
@@ -1040,8 +1040,8 @@ object ShapesDemo: TQuickRep
       Height = 38
       ArcSymmetrical = False
       Brush.Color = clTeal
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleSolid: TKivQREllipse
       Left = 338
@@ -1058,7 +1058,7 @@ object ShapesDemo: TQuickRep
       Height = 38
       Symmetrical = True
       Brush.Color = clTeal
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenSolid: TKivQRRectangle
       Left = 490
@@ -1124,8 +1124,8 @@ object ShapesDemo: TQuickRep
       ArcSymmetrical = False
       Brush.Color = clTeal
       Brush.Style = bsClear
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleClear: TKivQREllipse
       Left = 338
@@ -1144,7 +1144,7 @@ object ShapesDemo: TQuickRep
       Symmetrical = True
       Brush.Color = clTeal
       Brush.Style = bsClear
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenClear: TKivQRRectangle
       Left = 490
@@ -1213,8 +1213,8 @@ object ShapesDemo: TQuickRep
       ArcSymmetrical = False
       Brush.Color = clTeal
       Brush.Style = bsHorizontal
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleHorizontal: TKivQREllipse
       Left = 338
@@ -1233,7 +1233,7 @@ object ShapesDemo: TQuickRep
       Symmetrical = True
       Brush.Color = clTeal
       Brush.Style = bsHorizontal
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenHorizontal: TKivQRRectangle
       Left = 490
@@ -1302,8 +1302,8 @@ object ShapesDemo: TQuickRep
       ArcSymmetrical = False
       Brush.Color = clTeal
       Brush.Style = bsVertical
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleVertical: TKivQREllipse
       Left = 338
@@ -1322,7 +1322,7 @@ object ShapesDemo: TQuickRep
       Symmetrical = True
       Brush.Color = clTeal
       Brush.Style = bsVertical
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenVertical: TKivQRRectangle
       Left = 490
@@ -1391,8 +1391,8 @@ object ShapesDemo: TQuickRep
       ArcSymmetrical = False
       Brush.Color = clTeal
       Brush.Style = bsFDiagonal
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleFDiagonal: TKivQREllipse
       Left = 338
@@ -1411,7 +1411,7 @@ object ShapesDemo: TQuickRep
       Symmetrical = True
       Brush.Color = clTeal
       Brush.Style = bsFDiagonal
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenFDiagonal: TKivQRRectangle
       Left = 490
@@ -1480,8 +1480,8 @@ object ShapesDemo: TQuickRep
       ArcSymmetrical = False
       Brush.Color = clTeal
       Brush.Style = bsBDiagonal
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleBDiagonal: TKivQREllipse
       Left = 338
@@ -1500,7 +1500,7 @@ object ShapesDemo: TQuickRep
       Symmetrical = True
       Brush.Color = clTeal
       Brush.Style = bsBDiagonal
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenBDiagonal: TKivQRRectangle
       Left = 490
@@ -1569,8 +1569,8 @@ object ShapesDemo: TQuickRep
       ArcSymmetrical = False
       Brush.Color = clTeal
       Brush.Style = bsCross
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleCross: TKivQREllipse
       Left = 338
@@ -1589,7 +1589,7 @@ object ShapesDemo: TQuickRep
       Symmetrical = True
       Brush.Color = clTeal
       Brush.Style = bsCross
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenCross: TKivQRRectangle
       Left = 490
@@ -1658,8 +1658,8 @@ object ShapesDemo: TQuickRep
       ArcSymmetrical = False
       Brush.Color = clTeal
       Brush.Style = bsDiagCross
-      ArcXNative = 40.0
-      ArcYNative = 20.0
+      ArcXNative = 40.000000000000000000
+      ArcYNative = 20.000000000000000000
     end
     object BrushCircleDiagCross: TKivQREllipse
       Left = 338
@@ -1678,7 +1678,7 @@ object ShapesDemo: TQuickRep
       Symmetrical = True
       Brush.Color = clTeal
       Brush.Style = bsDiagCross
-      ArcXNative = 30.0
+      ArcXNative = 30.000000000000000000
     end
     object BrushNoPenDiagCross: TKivQRRectangle
       Left = 490

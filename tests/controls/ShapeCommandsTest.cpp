@@ -349,5 +349,35 @@ end
   }
 }
 
+TEST(ShapeExample, EveryPenAndBrushStyleOnOnePageThatRoundTrips) {
+  test::TShapeScratch dir;
+  const std::string example = std::string(KIV_SOURCE_DIR) + "/examples/shapes/shapes.dfm";
+  const std::string json = dir.path + "/shapes.json";
+  ASSERT_EQ(kivqr::Render({example, "-o", json}, {}), 0);
+  const std::string dump = test::ReadWhole(json);
+  EXPECT_EQ(dump.find("\"number\": 2"), std::string::npos) << "more than one page";
+  for (const char* pen :
+       {"solid", "dash", "dot", "dashdot", "dashdotdot", "clear", "insideframe"}) {
+    SCOPED_TRACE(pen);
+    const std::string style = std::string("\"style\": \"") + pen + "\"";
+    for (const char* op : {"\"op\": \"line\"", "\"op\": \"ellipse\"", "\"op\": \"round_rect\""}) {
+      bool found = false;
+      for (size_t at = dump.find(op); at != std::string::npos && !found; at = dump.find(op, at + 1))
+        found = dump.substr(at, dump.find('\n', at) - at).find(style) != std::string::npos;
+      EXPECT_TRUE(found) << op;
+    }
+  }
+  for (const char* brush : {"solid", "clear", "horizontal", "vertical", "fdiagonal", "bdiagonal",
+                            "cross", "diagcross"}) {
+    SCOPED_TRACE(brush);
+    const std::string style =
+        std::string("\"brush\": {\"color\": \"#008080\", \"style\": \"") + brush + "\"}";
+    EXPECT_NE(dump.find(style), std::string::npos);
+  }
+  const std::string again = dir.path + "/again.dfm";
+  ASSERT_EQ(kivqr::Convert({example, again}, {}), 0);
+  EXPECT_EQ(test::ReadWhole(again), test::ReadWhole(example));
+}
+
 }  // namespace
 }  // namespace kiv
