@@ -2,6 +2,7 @@
 # named after the folder it came from, and creates the folders listed in MAKE_DIRS.
 #   SHARED_DIR     the shared test data (optional: skipped when absent)
 #   MALFORMED_DIR  the malformed form fixtures of the tests
+#   EXAMPLES_DIR   the example reports (optional)
 file(MAKE_DIRECTORY ${SEED_DIR})
 foreach(d ${MAKE_DIRS})
   file(MAKE_DIRECTORY ${d})
@@ -28,3 +29,7 @@ if(IS_DIRECTORY ${SHARED_DIR}/corpus/dfm)
 endif()
 file(GLOB malformed ${MALFORMED_DIR}/*.dfm)
 copy_seeds(malformed_ ${malformed})
+if(EXAMPLES_DIR AND IS_DIRECTORY ${EXAMPLES_DIR})
+  file(GLOB examples ${EXAMPLES_DIR}/*/*.dfm)
+  copy_seeds(example_ ${examples})
+endif()

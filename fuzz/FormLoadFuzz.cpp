@@ -1,12 +1,15 @@
-// libFuzzer target: any bytes as a report file, read and then built into components through
-// the published properties, leniently and strictly. Loading may fail only with the library's
-// exceptions, and a failed load must leave nothing behind (the sanitizers check).
+// libFuzzer target: any bytes as a report file, read and then built into components (the
+// engine's, the printable base and the shapes, with their defined entries) through the published
+// properties, leniently and strictly. Loading may fail only with the library's exceptions, and
+// a failed load must leave nothing behind (the sanitizers check).
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "controls/ShapeControlClasses.h"
+#include "core/CoreClasses.h"
 #include "engine/base/Exception.h"
 #include "engine/persistence/FormLoader.h"
 #include "engine/report/ReportClasses.h"
@@ -22,6 +25,8 @@ const kiv::TClassRegistry& Classes() {
     auto* r = new kiv::TClassRegistry;
     kiv::RegisterPlatformClasses(*r);
     kiv::RegisterReportClasses(*r);
+    kiv::RegisterCoreClasses(*r);
+    kiv::RegisterShapeControlClasses(*r);
     r->Freeze();
     return r;
   }();

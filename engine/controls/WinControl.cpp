@@ -10,7 +10,11 @@ KIV_IMPLEMENT_CLASS(TWinControl, TControl, KIV_MESSAGE(TWinControl, CM_FONTCHANG
                     KIV_MESSAGE(TWinControl, CM_COLORCHANGED, CMColorChanged),
                     KIV_MESSAGE(TWinControl, CM_BIDIMODECHANGED, CMBiDiModeChanged))
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner)
+    : TControl(AOwner), brush_(std::make_unique<TBrush>()) {
+  brush_->SetOwner(this);
+  brush_->SetColor(GetColor());
+}
 
 TWinControl::~TWinControl() = default;
 
@@ -119,6 +123,7 @@ void TWinControl::CMFontChanged(TMessage& Message) {
 
 void TWinControl::CMColorChanged(TMessage& Message) {
   DispatchInherited(StaticClass(), Message);
+  brush_->SetColor(GetColor());
   NotifyControls(CM_PARENTCOLORCHANGED);
   Invalidate();
 }

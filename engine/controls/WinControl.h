@@ -3,10 +3,12 @@
 // to them and have a window handle made on demand.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/controls/Control.h"
+#include "engine/graphics/Brush.h"
 
 namespace kiv {
 
@@ -47,6 +49,10 @@ class TWinControl : public TControl {
   virtual std::string WindowClassName() const { return ClassName(); }
   const std::string& CreatedWindowClass() const { return created_class_; }
 
+  /// The control's own brush, owned: solid, in the control's Color, which it follows whenever
+  /// Color changes. Never nullptr.
+  TBrush* GetBrush() const { return brush_.get(); }
+
  protected:
   void BeforeDestruction() override;
   virtual void CreateHandle();
@@ -56,6 +62,7 @@ class TWinControl : public TControl {
 
  private:
   std::vector<TControl*> controls_;
+  std::unique_ptr<TBrush> brush_;
   HWND handle_ = 0;
   std::string created_class_;
 };

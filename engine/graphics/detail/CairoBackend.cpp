@@ -227,10 +227,14 @@ cairo_pattern_t* TCairoBackend::HatchPattern(const TFill& fill) {
   const int mid = p / 2;
   auto hline = [&] { cairo_rectangle(t, 0, mid, p, lw); };
   auto vline = [&] { cairo_rectangle(t, mid, 0, lw, p); };
+  // A diagonal of squares lw wide; the squares that reach past the tile's right or bottom edge
+  // go on at its left or top, so that the hatch runs on across tiles without a notch.
   auto diag = [&](bool falling) {
     for (int i = 0; i < p; ++i) {
       int y = falling ? i : p - 1 - i;
-      cairo_rectangle(t, i, y, lw, lw);
+      for (int dx : {0, -p})
+        for (int dy : {0, -p})
+          cairo_rectangle(t, i + dx, y + dy, lw, lw);
     }
   };
   switch (fill.style) {

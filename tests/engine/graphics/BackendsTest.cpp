@@ -3,10 +3,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "GraphicsTestSupport.h"
 #include "engine/graphics/Bitmap.h"
@@ -166,6 +168,64 @@ void DrawCovered(TCanvas& c) {
   c.TextOut(10, 60, U"XX");
   c.Brush().SetColor(clWhite);
   c.FillRect(Rect(8, 58, 60, 90));  // erases the text
+}
+
+TEST(Backends, HatchesRunOnAcrossTheirTilesAtEveryResolution) {
+  // Over a whole number of hatch periods every row and column of a diagonal hatch holds the
+  // same number of hatch pixels, which a hatch broken where its tiles meet does not; the
+  // diagonal cross is both diagonals.
+  const std::string dir = ScratchDir();
+  for (int dpi : {96, 300, 600}) {
+    SCOPED_TRACE(testing::Message() << dpi << " dpi");
+    const int pitch = std::max(8, MulDiv(8, dpi, 96));
+    const int size = 4 * pitch;
+    auto hatch = [&](TBrushStyle style) {
+      auto doc = TPageDocument::Open(TOutputFormat::Png, dir + "/h.png");
+      TCanvas& c = doc->BeginPage(size, size, dpi, dpi);
+      c.Brush().SetColor(clBlack);
+      c.Brush().SetStyle(style);
+      c.FillRect(Rect(0, 0, size, size));
+      doc->EndPage();
+      doc->Commit();
+      cairo_surface_t* png = cairo_image_surface_create_from_png((dir + "/h-1.png").c_str());
+      std::vector<bool> black(static_cast<size_t>(size) * size);
+      EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+      if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+        for (int y = 0; y < size; ++y) {
+          const uint8_t* d =
+              cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+          for (int x = 0; x < size; ++x) {
+            uint32_t v;
+            std::memcpy(&v, d + x * 4, 4);
+            black[static_cast<size_t>(y) * size + x] = (v & 0xFFFFFF) == 0;
+          }
+        }
+      }
+      cairo_surface_destroy(png);
+      return black;
+    };
+    const std::vector<bool> falling = hatch(bsFDiagonal);
+    const std::vector<bool> rising = hatch(bsBDiagonal);
+    for (const std::vector<bool>* h : {&falling, &rising}) {
+      auto count = [&](bool row, int k) {
+        int n = 0;
+        for (int j = 0; j < size; ++j)
+          n += (*h)[static_cast<size_t>(row ? k : j) * size + (row ? j : k)];
+        return n;
+      };
+      const int expected = count(true, 0);
+      EXPECT_GT(expected, 0);
+      int broken = 0;
+      for (int k = 0; k < size; ++k)
+        broken += (count(true, k) != expected) + (count(false, k) != expected);
+      EXPECT_EQ(broken, 0);
+    }
+    const std::vector<bool> cross = hatch(bsDiagCross);
+    int differs = 0;
+    for (size_t k = 0; k < cross.size(); ++k)
+      differs += cross[k] != (falling[k] || rising[k]);
+    EXPECT_EQ(differs, 0);
+  }
 }
 
 TEST(Backends, LeftOutWorkNeverShows) {
