@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/ReportInputs.h"
 #include "engine/base/Files.h"
 #include "engine/graphics/Document.h"
 #include "engine/library/Library.h"
@@ -81,6 +82,7 @@ class TProgressBar {
 int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   std::string report_path, out, format_name;
   std::vector<std::string> sets;
+  TReportInputs inputs;
   int dpi = 0, max_pages = 0;
   bool progress = false;
   bool lenient = global.Lenient;
@@ -111,6 +113,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
       progress = true;
     } else if (a == "--lenient") {
       lenient = true;
+    } else if (ParseReportInput(args, i, inputs)) {
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option " + a};
     } else if (report_path.empty()) {
@@ -137,6 +140,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
   ro.Warn = [](const std::string& w) { std::fprintf(stderr, "kivqr: %s\n", w.c_str()); };
+  ApplyReportInputs(inputs, ro);
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
   for (const std::string& s : sets)
     kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
