@@ -7,6 +7,7 @@
 #include "engine/graphics/Canvas.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QuickRep.h"
+#include "engine/report/ReportClasses.h"
 
 namespace kiv {
 
@@ -57,7 +58,179 @@ class TDesignPainter {
   TBitmap& page_;
 };
 
+// Where a band type stands in the designer's stack.
+int TypeRank(TQRBandType type) {
+  switch (type) {
+    case rbPageHeader:
+      return 0;
+    case rbTitle:
+      return 1;
+    case rbColumnHeader:
+      return 2;
+    case rbGroupHeader:
+      return 3;
+    case rbDetail:
+      return 4;
+    case rbSubDetail:
+      return 5;
+    case rbGroupFooter:
+      return 6;
+    case rbSummary:
+      return 7;
+    case rbPageFooter:
+      return 8;
+    case rbOverlay:
+    case rbChild:
+      break;
+  }
+  return 9;
+}
+
+String CaptionText(const TQRCustomBand& band) {
+  std::string type = BandTypeInfo().NameOf(band.GetBandType());
+  if (type.size() > 2) type = type.substr(2);
+  return FromUtf8(band.GetName() + " (" + type + ")");
+}
+
+// Where in the band the caption covers the least of its controls: the first free place, top
+// row before bottom row and left to right; `covers` tells whether it still covers some.
+struct TCaptionPlace {
+  TPoint at;
+  bool covers = false;
+};
+
+TCaptionPlace PlaceCaption(const TQRCustomBand& band, TSize caption) {
+  constexpr int kGap = 2;
+  std::vector<TRect> taken;
+  std::vector<int> xs{kGap, band.GetWidth() - caption.cx - kGap};
+  for (int i = 0; i < band.ControlCount(); ++i) {
+    const TControl* c = band.Controls(i);
+    if (c->GetWidth() <= 0 || c->GetHeight() <= 0) continue;
+    taken.push_back(c->BoundsRect());
+    xs.push_back(c->GetLeft() + c->GetWidth() + kGap);
+  }
+  std::sort(xs.begin(), xs.end());
+  const int w = band.GetWidth(), h = band.GetHeight();
+  TCaptionPlace best{TPoint{kGap, kGap}, true};
+  int64_t best_area = -1;
+  for (int y : {kGap, h - caption.cy - kGap}) {
+    if (y < 0) continue;
+    for (int x : xs) {
+      const TRect r = Bounds(x, y, caption.cx, caption.cy);
+      if (x < 0 || r.Right > w || r.Bottom > h) continue;
+      int64_t area = 0;
+      for (const TRect& t : taken) {
+        const int64_t ow = std::min(r.Right, t.Right) - std::max(r.Left, t.Left);
+        const int64_t oh = std::min(r.Bottom, t.Bottom) - std::max(r.Top, t.Top);
+        if (ow > 0 && oh > 0) area += ow * oh;
+      }
+      if (area == 0) return TCaptionPlace{TPoint{x, y}, false};
+      if (best_area < 0 || area < best_area) {
+        best = TCaptionPlace{TPoint{x, y}, true};
+        best_area = area;
+      }
+    }
+  }
+  return best;
+}
+
+// Draws the caption of a band whose top-left corner is at (x, y) on the page.
+void PaintCaption(TCanvas& canvas, const TQRCustomBand& band, int x, int y) {
+  TFont saved;
+  saved.Assign(&canvas.Font());
+  canvas.Font().SetName(U"Arial");
+  canvas.Font().SetHeight(-11);
+  canvas.Font().SetColor(clGray);
+  canvas.Font().SetStyle(0);
+  const String text = CaptionText(band);
+  const TSize size = canvas.TextExtent(text);
+  const TCaptionPlace place = PlaceCaption(band, size);
+  const TPoint at = place.at;
+  const int save = canvas.SaveDC();
+  canvas.IntersectClipRect(x, y, x + band.GetWidth(), y + band.GetHeight());
+  if (!place.covers) {
+    canvas.SetBkMode(TRANSPARENT);
+  } else {
+    // Over the controls: on a backdrop of its own, so that it reads.
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(clWhite);
+    canvas.FillRect(Bounds(x + at.X, y + at.Y, size.cx, size.cy));
+    canvas.SetBkMode(TRANSPARENT);
+  }
+  canvas.TextOut(x + at.X, y + at.Y, text);
+  canvas.RestoreDC(save);
+  canvas.Font().Assign(&saved);
+}
+
 }  // namespace
+
+std::vector<TQRCustomBand*> DesignBandOrder(const TCustomQuickRep& report) {
+  std::vector<TQRCustomBand*> bands, children;
+  for (int i = 0; i < report.ControlCount(); ++i) {
+    auto* band = dynamic_cast<TQRCustomBand*>(report.Controls(i));
+    if (band == nullptr) continue;
+    auto* child = dynamic_cast<TQRChildBand*>(band);
+    const bool has_parent = child != nullptr && child->GetParentBand() != nullptr &&
+                            child->GetParentBand()->GetParent() == &report;
+    (has_parent ? children : bands).push_back(band);
+  }
+  std::stable_sort(bands.begin(), bands.end(), [](TQRCustomBand* a, TQRCustomBand* b) {
+    const bool a_child = dynamic_cast<TQRChildBand*>(a) != nullptr;
+    const bool b_child = dynamic_cast<TQRChildBand*>(b) != nullptr;
+    // Bands without a parent are placed afterwards.
+    if (a_child != b_child) return b_child;
+    if (a_child) return a->GetTop() < b->GetTop();
+    const int ra = TypeRank(a->GetBandType()), rb = TypeRank(b->GetBandType());
+    if (ra != rb) return ra < rb;
+    return a->GetTop() < b->GetTop();
+  });
+  std::vector<TQRCustomBand*> order;
+  std::vector<TQRCustomBand*> orphans;
+  for (TQRCustomBand* band : bands) {
+    if (dynamic_cast<TQRChildBand*>(band) != nullptr) {
+      orphans.push_back(band);
+    } else {
+      order.push_back(band);
+    }
+  }
+  // Each band's chain of children right after it; a loop of children ends where it comes round.
+  std::vector<TQRCustomBand*> out;
+  auto add_with_children = [&](TQRCustomBand* band) {
+    out.push_back(band);
+    for (TQRCustomBand* c = band->GetChildBand(); c != nullptr; c = c->GetChildBand()) {
+      if (std::find(out.begin(), out.end(), c) != out.end()) break;
+      if (std::find(children.begin(), children.end(), c) == children.end()) break;
+      out.push_back(c);
+    }
+  };
+  for (TQRCustomBand* band : order)
+    add_with_children(band);
+  for (TQRCustomBand* orphan : orphans) {
+    // After the band stored nearest above it, with that band's children.
+    size_t at = 0;
+    const TQRCustomBand* above = nullptr;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (dynamic_cast<TQRChildBand*>(out[i]) != nullptr || out[i]->GetTop() > orphan->GetTop())
+        continue;
+      if (above == nullptr || out[i]->GetTop() >= above->GetTop()) {
+        above = out[i];
+        at = i + 1;
+      }
+    }
+    while (at > 0 && at < out.size() && dynamic_cast<TQRChildBand*>(out[at]) != nullptr)
+      ++at;
+    std::vector<TQRCustomBand*> chain;
+    std::swap(chain, out);
+    out.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(at));
+    add_with_children(orphan);
+    out.insert(out.end(), chain.begin() + static_cast<std::ptrdiff_t>(at), chain.end());
+  }
+  // Children whose parent chain did not reach them (a child of a child of a loop, say).
+  for (TQRCustomBand* c : children) {
+    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  }
+  return out;
+}
 
 TSize DesignPageSize(const TCustomQuickRep& report) {
   const Extended f = PixelsPerNative(report);
@@ -95,10 +268,9 @@ std::unique_ptr<TBitmap> PaintReportDesign(TCustomQuickRep& report) {
 
   TDesignPainter painter(*page);
   int y = top;
-  for (int i = 0; i < report.ControlCount(); ++i) {
-    auto* band = dynamic_cast<TQRCustomBand*>(report.Controls(i));
-    if (band == nullptr) continue;
+  for (TQRCustomBand* band : DesignBandOrder(report)) {
     painter.Paint(*band, left, y);
+    PaintCaption(canvas, *band, left, y);
     y += std::max(0, band->GetHeight());
   }
   for (int i = 0; i < report.ControlCount(); ++i) {
