@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "engine/graphics/FontEngine.h"
 #include "engine/library/Library.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     } else {
       rest.push_back(a);
     }
+  }
+  // The engine tells each font name it had to replace once; the user reads it here.
+  if (auto* fonts = dynamic_cast<kiv::TFontEngine*>(kiv::DefaultFontModel().get())) {
+    fonts->SetFallbackNotice([](const std::string& notice) {
+      std::fprintf(stderr, "kivqr: warning: %s\n", notice.c_str());
+    });
   }
   try {
     if (rest.empty()) throw kivqr::UsageError{"no command given"};

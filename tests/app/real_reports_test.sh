@@ -1,5 +1,7 @@
 #!/bin/sh
-# render and design with --search (folders of ancestor forms) and --data (stand-in data sets).
+# What real report files bring: inherited forms whose ancestors are found in the report's folder
+# or with --search, data sets of the application stood in for with --data, and fonts that are
+# not installed (one warning per name).
 set -u
 kivqr=$1
 corpus=$2/../shared/corpus/dfm
@@ -98,5 +100,41 @@ insert into notas values (1, 'A', 'D', 'Nota uno', '20-1'), (2, 'A', 'D', 'Nota 
   grep -q '"text": "Nota dos"' "$work/s.json" || { echo "FAIL: the query's row is not printed"; fail=1; }
   grep -q '"text": "Nota uno"' "$work/s.json" && { echo "FAIL: the query's condition is ignored"; fail=1; }
 fi
+# Two labels in a printer's font and one in a Chinese family: one warning per name.
+cat >"$work/fonts.dfm" <<'DFM'
+object Fonts: TQuickRep
+  object Title: TQRBand
+    Width = 718
+    Height = 60
+    BandType = rbTitle
+    object A: TQRLabel
+      Width = 200
+      Height = 17
+      Caption = 'Draft text'
+      Font.Name = 'Draft'
+    end
+    object B: TQRLabel
+      Top = 20
+      Width = 200
+      Height = 17
+      Caption = 'Draft bold'
+      Font.Name = 'Draft'
+      Font.Style = [fsBold]
+    end
+    object C: TQRLabel
+      Top = 40
+      Width = 200
+      Height = 17
+      Caption = #23435#20307
+      Font.Name = #23435#20307
+    end
+  end
+end
+DFM
+expect 0 "fonts that are not installed" -- "$kivqr" render "$work/fonts.dfm" -o "$work/f.pdf"
+[ "$(grep -c 'warning: font "Draft" is not installed; "Liberation Mono" is used instead' "$work/err")" -eq 1 ] ||
+  { echo "FAIL: not one warning for Draft"; cat "$work/err"; fail=1; }
+[ "$(grep -c 'warning: font ".*" is not installed' "$work/err")" -eq 2 ] ||
+  { echo "FAIL: not one warning per name"; cat "$work/err"; fail=1; }
 [ $fail -eq 0 ] && echo "all passed"
 exit $fail
