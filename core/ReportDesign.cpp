@@ -165,48 +165,48 @@ void PaintCaption(TCanvas& canvas, const TQRCustomBand& band, int x, int y) {
 }  // namespace
 
 std::vector<TQRCustomBand*> DesignBandOrder(const TCustomQuickRep& report) {
-  std::vector<TQRCustomBand*> bands, children;
+  std::vector<TQRCustomBand*> bands, orphans, children;
   for (int i = 0; i < report.ControlCount(); ++i) {
     auto* band = dynamic_cast<TQRCustomBand*>(report.Controls(i));
     if (band == nullptr) continue;
     auto* child = dynamic_cast<TQRChildBand*>(band);
-    const bool has_parent = child != nullptr && child->GetParentBand() != nullptr &&
-                            child->GetParentBand()->GetParent() == &report;
-    (has_parent ? children : bands).push_back(band);
+    if (child == nullptr) {
+      bands.push_back(band);
+    } else if (child->GetParentBand() != nullptr &&
+               child->GetParentBand()->GetParent() == &report) {
+      children.push_back(band);
+    } else {
+      orphans.push_back(band);
+    }
   }
   std::stable_sort(bands.begin(), bands.end(), [](TQRCustomBand* a, TQRCustomBand* b) {
-    const bool a_child = dynamic_cast<TQRChildBand*>(a) != nullptr;
-    const bool b_child = dynamic_cast<TQRChildBand*>(b) != nullptr;
-    // Bands without a parent are placed afterwards.
-    if (a_child != b_child) return b_child;
-    if (a_child) return a->GetTop() < b->GetTop();
     const int ra = TypeRank(a->GetBandType()), rb = TypeRank(b->GetBandType());
-    if (ra != rb) return ra < rb;
-    return a->GetTop() < b->GetTop();
+    return ra != rb ? ra < rb : a->GetTop() < b->GetTop();
   });
-  std::vector<TQRCustomBand*> order;
-  std::vector<TQRCustomBand*> orphans;
-  for (TQRCustomBand* band : bands) {
-    if (dynamic_cast<TQRChildBand*>(band) != nullptr) {
-      orphans.push_back(band);
-    } else {
-      order.push_back(band);
-    }
-  }
-  // Each band's chain of children right after it; a loop of children ends where it comes round.
+  std::stable_sort(orphans.begin(), orphans.end(),
+                   [](TQRCustomBand* a, TQRCustomBand* b) { return a->GetTop() < b->GetTop(); });
+
   std::vector<TQRCustomBand*> out;
-  auto add_with_children = [&](TQRCustomBand* band) {
-    out.push_back(band);
-    for (TQRCustomBand* c = band->GetChildBand(); c != nullptr; c = c->GetChildBand()) {
-      if (std::find(out.begin(), out.end(), c) != out.end()) break;
-      if (std::find(children.begin(), children.end(), c) == children.end()) break;
-      out.push_back(c);
-    }
+  auto placed = [&out](const TQRCustomBand* b) {
+    return std::find(out.begin(), out.end(), b) != out.end();
   };
-  for (TQRCustomBand* band : order)
-    add_with_children(band);
+  // A band and its chain of children; a loop of children ends where it comes round.
+  auto chain_of = [&](TQRCustomBand* band) {
+    std::vector<TQRCustomBand*> chain{band};
+    for (TQRCustomBand* c = band->GetChildBand(); c != nullptr; c = c->GetChildBand()) {
+      if (placed(c) || std::find(chain.begin(), chain.end(), c) != chain.end() ||
+          std::find(children.begin(), children.end(), c) == children.end())
+        break;
+      chain.push_back(c);
+    }
+    return chain;
+  };
+  for (TQRCustomBand* band : bands) {
+    const std::vector<TQRCustomBand*> chain = chain_of(band);
+    out.insert(out.end(), chain.begin(), chain.end());
+  }
   for (TQRCustomBand* orphan : orphans) {
-    // After the band stored nearest above it, with that band's children.
+    // After the band stored nearest above it and that band's children.
     size_t at = 0;
     const TQRCustomBand* above = nullptr;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -219,15 +219,12 @@ std::vector<TQRCustomBand*> DesignBandOrder(const TCustomQuickRep& report) {
     }
     while (at > 0 && at < out.size() && dynamic_cast<TQRChildBand*>(out[at]) != nullptr)
       ++at;
-    std::vector<TQRCustomBand*> chain;
-    std::swap(chain, out);
-    out.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(at));
-    add_with_children(orphan);
-    out.insert(out.end(), chain.begin() + static_cast<std::ptrdiff_t>(at), chain.end());
+    const std::vector<TQRCustomBand*> chain = chain_of(orphan);
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), chain.begin(), chain.end());
   }
-  // Children whose parent chain did not reach them (a child of a child of a loop, say).
+  // Children their parents' chains did not reach (below a loop of children, say).
   for (TQRCustomBand* c : children) {
-    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    if (!placed(c)) out.push_back(c);
   }
   return out;
 }

@@ -191,6 +191,22 @@ TEST(ReportDesign, BandsStackByTypeThenStoredPositionWithChildrenAfterTheirParen
   }
 }
 
+TEST(ReportDesign, ChildBandsThatAreEachOthersParentsAreStackedOnce) {
+  TReportFixture f;
+  TQRBand* detail = f.AddBand(rbDetail, 100);
+  auto* a = new TQRChildBand(f.report.get());
+  auto* b = new TQRChildBand(f.report.get());
+  a->SetName("A");
+  b->SetName("B");
+  a->SetParent(f.report.get());
+  b->SetParent(f.report.get());
+  a->SetParentBand(b);
+  b->SetParentBand(a);
+  const std::vector<TQRCustomBand*> order = DesignBandOrder(*f.report);
+  EXPECT_EQ(order, (std::vector<TQRCustomBand*>{detail, a, b}));
+  EXPECT_NE(PaintReportDesign(*f.report), nullptr);
+}
+
 TEST(ReportDesign, CaptionsGoWhereTheControlsLeaveRoom) {
   struct TCase {
     const char* what;
