@@ -16,9 +16,10 @@ void PrintHelp() {
       "commands:\n"
       "  render REPORT [-o OUT] [--format pdf|png|svg|json|txt|csv|html] [--dpi N]\n"
       "         [--set Component.Property=Value ...] [--max-pages N] [--progress]\n"
+      "         [--search DIR ...] [--data NAME=FILE.csv|NAME=FILE:QUERY ...]\n"
       "                     print a report file with its data; the format comes from OUT's\n"
       "                     extension unless given; PNG and SVG write OUT-1.png, OUT-2.png, ...\n"
-      "  design REPORT -o OUT.png [--zoom PERCENT]\n"
+      "  design REPORT -o OUT.png [--zoom PERCENT] [--search DIR ...]\n"
       "                     draw the report as its designer shows it, at 96 pixels per inch\n"
       "  convert IN OUT     write any form file (text or binary) as a text form file\n"
       "  --version          print the version\n"
@@ -26,6 +27,11 @@ void PrintHelp() {
       "\n"
       "options:\n"
       "  --lenient          skip unknown classes and properties with a warning each\n"
+      "\n"
+      "options of render and design:\n"
+      "  --search DIR       look for the ancestors of inherited report files in DIR too\n"
+      "  --data NAME=FILE.csv, --data NAME=DATABASE:QUERY\n"
+      "                     (render) read the data set NAME from a CSV file or an SQLite query\n"
       "\n"
       "exit status: 0 success, 1 failure, 2 usage error");
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/Commands.h"
+#include "app/ReportInputs.h"
 #include "core/ReportDesign.h"
 #include "engine/base/Exception.h"
 #include "engine/base/Files.h"
@@ -68,6 +69,7 @@ void WritePng(kiv::TBitmap& page, const std::string& out) {
 int Design(const std::vector<std::string>& args, const TGlobalOptions& global) {
   std::string report_path, out;
   int zoom = 100;
+  TReportInputs inputs;
   bool lenient = global.Lenient;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -86,6 +88,7 @@ int Design(const std::vector<std::string>& args, const TGlobalOptions& global) {
       }
     } else if (a == "--lenient") {
       lenient = true;
+    } else if (ParseReportInput(args, i, inputs, /*with_data=*/false)) {
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option " + a};
     } else if (report_path.empty()) {
@@ -106,6 +109,7 @@ int Design(const std::vector<std::string>& args, const TGlobalOptions& global) {
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
   ro.Warn = [](const std::string& w) { Warn(w); };
+  ApplyReportInputs(inputs, ro);
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
   loaded.Report->SetZoom(zoom);
   std::unique_ptr<kiv::TBitmap> page = kiv::PaintReportDesign(*loaded.Report);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/ReportInputs.h"
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Files.h"
 #include "engine/base/OutputTarget.h"
@@ -93,6 +94,7 @@ void CollectInputs(const kiv::TComponent& owner, kiv::TInputFiles& inputs) {
 int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   std::string report_path, out, format_name;
   std::vector<std::string> sets;
+  TReportInputs inputs;
   int dpi = 0, max_pages = 0;
   bool progress = false;
   bool lenient = global.Lenient;
@@ -123,6 +125,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
       progress = true;
     } else if (a == "--lenient") {
       lenient = true;
+    } else if (ParseReportInput(args, i, inputs)) {
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option " + a};
     } else if (report_path.empty()) {
@@ -151,12 +154,15 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
   ro.Warn = [](const std::string& w) { Warn(w); };
+  ApplyReportInputs(inputs, ro);
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
   for (const std::string& s : sets)
     kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
-  auto inputs = std::make_shared<kiv::TInputFiles>();
-  inputs->Add(report_path);
-  CollectInputs(*loaded.Root, *inputs);
+  auto input_files = std::make_shared<kiv::TInputFiles>();
+  input_files->Add(report_path);
+  for (const std::string& f : loaded.Files)
+    input_files->Add(f);
+  CollectInputs(*loaded.Root, *input_files);
 
   TProgressBar bar(progress);
   kiv::TReportRunOptions run;
@@ -166,7 +172,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
 
   kiv::TDocumentOptions doc_options;
   doc_options.title = kiv::ToUtf8(loaded.Report->GetReportTitle());
-  doc_options.inputs = inputs;
+  doc_options.inputs = input_files;
   doc_options.warn = [](const std::string& w) { Warn(w); };
   const bool exporting =
       kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html;
@@ -177,7 +183,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
     if (kind == TFormatKind::Html) filter = std::make_unique<kiv::TQRHTMLExportFilter>(nullptr);
     run.ExportFilter = filter.get();
     kiv::TAtomicFileOptions file_options;
-    file_options.inputs = inputs.get();
+    file_options.inputs = input_files.get();
     file_options.on_wait = doc_options.warn;
     kiv::TAtomicFile file(out, file_options);
     // Each page goes out as it is done: an export holds one page, not the whole run.

@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "engine/base/Exception.h"
 #include "engine/base/TemporaryFiles.h"
+#include "engine/graphics/FontEngine.h"
 #include "engine/library/Library.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     } else {
       rest.push_back(a);
     }
+  }
+  // The engine tells each font name it had to replace once; the user reads it here.
+  if (auto* fonts = dynamic_cast<kiv::TFontEngine*>(kiv::DefaultFontModel().get())) {
+    fonts->SetFallbackNotice(
+        [](const std::string& notice) { kivqr::Warn("warning: " + notice); });
   }
   try {
     if (rest.empty()) throw kivqr::UsageError{"no command given"};

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/base/Exception.h"
@@ -64,6 +66,64 @@ constexpr TFamilyAlias kAliases[] = {
 
 std::string LowerUtf8(const String& s) {
   return ToUtf8(LowerCase(s));
+}
+
+bool HasAny(const std::string& lower, std::initializer_list<const char*> words) {
+  for (const char* w : words) {
+    if (lower.find(w) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The languages fontconfig knows a script by, for the platform's character sets.
+const char* CharsetLang(TFontCharset charset) {
+  switch (charset) {
+    case 128:
+      return "ja";
+    case 129:
+    case 130:
+      return "ko";
+    case 134:
+      return "zh-cn";
+    case 136:
+      return "zh-tw";
+    case 161:
+      return "el";
+    case 162:
+      return "tr";
+    case 163:
+      return "vi";
+    case 177:
+      return "he";
+    case 178:
+      return "ar";
+    case 186:
+      return "lt";
+    case 204:
+      return "ru";
+    case 222:
+      return "th";
+    case 238:
+      return "pl";
+    default:
+      return "";
+  }
+}
+
+// The script of a name written in it (a Chinese family name, say).
+const char* NameLang(const String& name) {
+  bool han = false;
+  for (Char c : name) {
+    if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF)) return "ja";  // kana
+    if ((c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF)) return "ko";
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) han = true;
+    if (c >= 0x0400 && c <= 0x04FF) return "ru";
+    if (c >= 0x0370 && c <= 0x03FF) return "el";
+    if (c >= 0x0590 && c <= 0x05FF) return "he";
+    if (c >= 0x0600 && c <= 0x06FF) return "ar";
+    if (c >= 0x0E00 && c <= 0x0E7F) return "th";
+  }
+  return han ? "zh-cn" : "";
 }
 
 // The FreeType library of an engine. Faces keep it alive, so that a font instance may outlive
@@ -231,8 +291,11 @@ struct TFontEngine::TImpl {
   mutable std::mutex mutex;
   std::shared_ptr<TFtLibrary> library = std::make_shared<TFtLibrary>();
   FcConfig* config = nullptr;
-  std::map<std::string, std::shared_ptr<TFace>> faces;     // by "file#index"
-  std::map<std::pair<std::string, int>, TChoice> choices;  // by (lower name, style)
+  std::map<std::string, std::shared_ptr<TFace>> faces;  // by "file#index"
+  // By lower name, style bits, pitch and character set.
+  std::map<std::tuple<std::string, int, int, int>, TChoice> choices;
+  std::set<std::string> noticed;  // lower names whose fallback was told
+  TFontEngine::TFallbackNotice notice;
   std::unordered_map<TFontRequest, std::shared_ptr<const TFontInstance>, TRequestHash> instances;
 
   ~TImpl() {
@@ -242,8 +305,10 @@ struct TFontEngine::TImpl {
     if (config != nullptr) FcConfigDestroy(config);
   }
 
-  // Fontconfig's best match for a family and style, only when it really is that family.
-  bool Match(const std::string& family, bool bold, bool italic, std::string& file, int& index) {
+  // Fontconfig's best match for a family and style, only when it really is that family (and,
+  // with a language, covers it).
+  bool Match(const std::string& family, bool bold, bool italic, std::string& file, int& index,
+             const std::string& lang = "") {
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -260,6 +325,7 @@ struct TFontEngine::TImpl {
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
       if (SameText(std::string_view(reinterpret_cast<const char*>(fam)), family)) same = true;
     }
+    if (same && !lang.empty()) same = Covers(match, lang);
     FcChar8* path = nullptr;
     if (same && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
       file = reinterpret_cast<const char*>(path);
@@ -269,6 +335,67 @@ struct TFontEngine::TImpl {
     }
     FcPatternDestroy(match);
     return same;
+  }
+
+  static bool Covers(FcPattern* match, const std::string& lang) {
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) != FcResultMatch) return false;
+    return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(lang.c_str())) !=
+           FcLangDifferentLang;
+  }
+
+  // Fontconfig's choice of any face of a kind that covers a language.
+  std::shared_ptr<TFace> MatchKind(const TFontEngine::TFaceKind& kind, bool bold, bool italic) {
+    FcPattern* pat = FcPatternCreate();
+    const char* generic = kind.fixed_pitch ? "monospace" : kind.serif ? "serif" : "sans-serif";
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(kind.lang.c_str()));
+    if (kind.fixed_pitch) FcPatternAddInteger(pat, FC_SPACING, FC_MONO);
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pat, &result);
+    FcPatternDestroy(pat);
+    if (match == nullptr) return nullptr;
+    std::shared_ptr<TFace> face;
+    FcChar8* path = nullptr;
+    int index = 0;
+    if (Covers(match, kind.lang) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+      face = LoadFace(reinterpret_cast<const char*>(path), index);
+    }
+    FcPatternDestroy(match);
+    return face;
+  }
+
+  // A face of the kind the request asks for, for a name nothing is installed for: ours by
+  // kind first (their metrics are the platform's), covering the script where one is asked.
+  std::shared_ptr<TFace> Fallback(const TFontEngine::TFaceKind& kind, bool bold, bool italic) {
+    std::vector<std::string> families;
+    if (kind.fixed_pitch) {
+      families = {"Liberation Mono", "DejaVu Sans Mono"};
+    } else if (kind.serif) {
+      families = {"Liberation Serif", "DejaVu Serif"};
+    } else {
+      families = {kLastResort, "Liberation Sans"};
+    }
+    for (int pass = kind.lang.empty() ? 1 : 0; pass < 2; ++pass) {
+      // Pass 0 insists on the script; pass 1 takes the kind alone.
+      const std::string lang = pass == 0 ? kind.lang : "";
+      for (const auto& fam : families) {
+        std::string file;
+        int index = 0;
+        if (!Match(fam, bold, italic, file, index, lang)) continue;
+        if (auto face = LoadFace(file, index)) return face;
+      }
+      if (pass == 0) {
+        if (auto face = MatchKind(kind, bold, italic)) return face;
+      }
+    }
+    return nullptr;
   }
 
   std::shared_ptr<TFace> LoadFace(const std::string& file, int index) {
@@ -366,21 +493,31 @@ struct TFontEngine::TImpl {
     return face.native[slot];
   }
 
-  TChoice Choose(const String& name, TFontStyles style) {
+  // `told` receives the fallback notice to give, once per name.
+  TChoice Choose(const TFontRequest& request, std::string* told) {
+    const String& name = request.name;
+    const TFontStyles style = request.style;
     bool bold = (style & FontStyleBit(fsBold)) != 0;
     bool italic = (style & FontStyleBit(fsItalic)) != 0;
-    auto key = std::make_pair(LowerUtf8(name), (bold ? 1 : 0) | (italic ? 2 : 0));
+    const std::string lower = LowerUtf8(name);
+    auto key = std::make_tuple(lower, (bold ? 1 : 0) | (italic ? 2 : 0),
+                               static_cast<int>(request.pitch), static_cast<int>(request.charset));
     auto it = choices.find(key);
     if (it != choices.end()) return it->second;
-    std::vector<std::string> families = CandidateFamilies(name);
-    families.push_back(kLastResort);
     TChoice choice;
-    for (const auto& fam : families) {
+    for (const auto& fam : CandidateFamilies(name)) {
       std::string file;
       int index = 0;
       if (!Match(fam, bold, italic, file, index)) continue;
       choice.face = LoadFace(file, index);
       if (choice.face) break;
+    }
+    if (!choice.face) {
+      choice.face = Fallback(TFontEngine::KindOf(request), bold, italic);
+      if (choice.face && !lower.empty() && noticed.insert(lower).second && told != nullptr) {
+        *told = "font \"" + ToUtf8(name) + "\" is not installed; \"" + choice.face->family +
+                "\" is used instead";
+      }
     }
     if (!choice.face) {
       // Nothing of ours is installed: take whatever fontconfig offers for sans-serif.
@@ -431,27 +568,85 @@ std::vector<std::string> TFontEngine::CandidateFamilies(const String& name) {
 }
 
 TFontEngine::TFaceInfo TFontEngine::FindFace(const String& name, TFontStyles style) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  TChoice c = impl_->Choose(name, style);
+  TFontRequest request;
+  request.name = name;
+  request.style = style;
+  return FindFace(request);
+}
+
+TFontEngine::TFaceInfo TFontEngine::FindFace(const TFontRequest& request) {
+  std::string told;
+  TFallbackNotice notice;
   TFaceInfo info;
-  info.family = c.face->family;
-  info.style = c.face->style;
-  info.file = c.face->file;
-  info.index = c.face->index;
-  info.synthetic_bold = c.synthetic_bold;
-  info.synthetic_italic = c.synthetic_italic;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    TChoice c = impl_->Choose(request, &told);
+    info.family = c.face->family;
+    info.style = c.face->style;
+    info.file = c.face->file;
+    info.index = c.face->index;
+    info.synthetic_bold = c.synthetic_bold;
+    info.synthetic_italic = c.synthetic_italic;
+    if (!told.empty()) notice = impl_->notice;
+  }
+  if (notice) notice(told);
   return info;
 }
 
-std::shared_ptr<const TFontInstance> TFontEngine::Resolve(const TFontRequest& request) {
+void TFontEngine::SetFallbackNotice(TFallbackNotice notice) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  auto it = impl_->instances.find(request);
-  if (it != impl_->instances.end()) return it->second;
-  TChoice c = impl_->Choose(request.name, request.style);
-  auto native = impl_->Native(*c.face, c.synthetic_bold, c.synthetic_italic);
-  auto inst = std::make_shared<TFtInstance>(c.face, native, request, c.synthetic_bold);
-  impl_->instances.emplace(request, inst);
-  return inst;
+  impl_->notice = std::move(notice);
+}
+
+std::shared_ptr<const TFontInstance> TFontEngine::Resolve(const TFontRequest& request) {
+  std::string told;
+  TFallbackNotice notice;
+  std::shared_ptr<const TFontInstance> result;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto it = impl_->instances.find(request);
+    if (it != impl_->instances.end()) return it->second;
+    TChoice c = impl_->Choose(request, &told);
+    auto native = impl_->Native(*c.face, c.synthetic_bold, c.synthetic_italic);
+    auto inst = std::make_shared<TFtInstance>(c.face, native, request, c.synthetic_bold);
+    impl_->instances.emplace(request, inst);
+    result = inst;
+    if (!told.empty()) notice = impl_->notice;
+  }
+  if (notice) notice(told);
+  return result;
+}
+
+TFontEngine::TFaceKind TFontEngine::KindOf(const TFontRequest& request) {
+  TFaceKind kind;
+  const std::string n = LowerUtf8(request.name);
+  // Printers' own fonts are fixed pitch (Draft, Roman 10cpi, Sans Serif 12cpi, ...), and so are
+  // the CJK families without a P.
+  kind.fixed_pitch =
+      request.pitch == fpFixed ||
+      HasAny(n, {"mono", "courier", "draft", "cpi", "fixed", "console", "typewriter",
+                 "letter gothic", "pica", "elite", "prestige", "ocr-", "ocr ", "terminal",
+                 "line printer", "lineprinter", "nsimsun", "ms gothic", "ms mincho"});
+  kind.serif = !kind.fixed_pitch &&
+               ((n.find("serif") != std::string::npos && n.find("sans") == std::string::npos) ||
+                HasAny(n, {"roman", "times", "garamond", "georgia", "bookman", "book antiqua",
+                           "century", "bodoni", "palatino", "schoolbook", "mincho", "ming", "song",
+                           "sung", "batang", "\xE5\xAE\x8B", "\xE6\x98\x8E"}));  // 宋, 明
+  kind.lang = CharsetLang(request.charset);
+  if (kind.lang.empty()) kind.lang = NameLang(request.name);
+  if (kind.lang.empty()) {
+    if (HasAny(n, {"simsun", "simhei", "yahei", "kaiti", "fangsong", "dengxian"})) {
+      kind.lang = "zh-cn";
+    } else if (HasAny(n, {"mingliu", "jhenghei", "dfkai"})) {
+      kind.lang = "zh-tw";
+    } else if (HasAny(n, {"ms gothic", "ms pgothic", "ms ui gothic", "ms mincho", "ms pmincho",
+                          "yu gothic", "yu mincho", "meiryo"})) {
+      kind.lang = "ja";
+    } else if (HasAny(n, {"batang", "gulim", "dotum", "gungsuh", "malgun"})) {
+      kind.lang = "ko";
+    }
+  }
+  return kind;
 }
 
 size_t TFontEngine::FaceCount() const {

@@ -125,7 +125,8 @@ void TQRCustomBand::Paint() {
   TCanvas* canvas = GetCanvas();
   if (canvas == nullptr) return;
   report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), GetColor());
-  report_draw::BandCaption(*canvas, *this);
+  // The caption is drawn by the design surface, which knows where the controls leave room.
+  report_draw::BandSeparator(*canvas, *this);
 }
 
 TQRChildBand::TQRChildBand(TComponent* AOwner) : TQRCustomBand(AOwner) {

@@ -4,7 +4,6 @@
 
 #include "engine/report/QRBand.h"
 #include "engine/report/QRPrinter.h"
-#include "engine/report/ReportClasses.h"
 
 namespace kiv::report_draw {
 
@@ -119,19 +118,7 @@ void CornerMarks(TCanvas& canvas, const TRect& r, TColor color) {
   canvas.LineTo(l, b - n);
 }
 
-void BandCaption(TCanvas& canvas, const TQRCustomBand& band) {
-  std::string type = BandTypeInfo().NameOf(band.GetBandType());
-  if (type.size() > 2) type = type.substr(2);
-  const String caption = FromUtf8(band.GetName() + " (" + type + ")");
-  TFont saved;
-  saved.Assign(&canvas.Font());
-  canvas.Font().SetName(U"Arial");
-  canvas.Font().SetHeight(-11);
-  canvas.Font().SetColor(clGray);
-  canvas.Font().SetStyle(0);
-  canvas.SetBkMode(TRANSPARENT);
-  canvas.TextOut(2, 2, caption);
-  canvas.Font().Assign(&saved);
+void BandSeparator(TCanvas& canvas, const TQRCustomBand& band) {
   TToolsSaver saver(canvas);
   canvas.Pen().SetColor(clSilver);
   canvas.Pen().SetStyle(psDot);

@@ -22,8 +22,8 @@ void Frame(TCanvas& canvas, const TQRFrame& frame, const TRect& rect, const TQRP
 void Frame(TCanvas& canvas, const TQRFrame& frame, const TRect& rect);
 /// Small marks at the four corners, as a designer shows a control's extent.
 void CornerMarks(TCanvas& canvas, const TRect& rect, TColor color);
-/// The band's name and type in its top-left corner, as a designer shows it.
-void BandCaption(TCanvas& canvas, const TQRCustomBand& band);
+/// The dotted line along the band's bottom that separates it from the next on a design surface.
+void BandSeparator(TCanvas& canvas, const TQRCustomBand& band);
 
 /// Intersects the clip with a rectangle for its lifetime.
 class TClip {

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/persistence/FormLoader.h"
+#include "engine/report/DataStandIn.h"
 #include "engine/report/QuickRep.h"
 
 namespace kiv {
@@ -17,6 +19,10 @@ struct TReportFileOptions {
   std::function<void(const std::string&)> Warn;
   const THandlerRegistry* Handlers = nullptr;
   TFormRegistry* Forms = nullptr;
+  /// Folders searched after the file's own for the ancestors of an inherited form.
+  std::vector<std::string> SearchFolders;
+  /// Data sets that replace components of the file before anything is read into them.
+  std::vector<TDataStandIn> StandIns;
 };
 
 struct TLoadedReport {
@@ -24,11 +30,16 @@ struct TLoadedReport {
   TOwned<TComponent> Root;
   /// The report: the root itself or the first report the root owns. Never nullptr.
   TCustomQuickRep* Report = nullptr;
+  /// The form files read: the ancestors, farthest first, then the file itself.
+  std::vector<std::string> Files;
 };
 
 /// Loads a text or binary report file. A root of an unknown class (a report's or form's own
 /// class) is read as a TQuickRep when it holds bands or page settings, else as a TForm.
-/// Raises EReadError naming the file and line, or Exception when the file holds no report.
+/// An inherited form is read over its ancestors (see FindAncestors); when they are not found
+/// a warning names the class and the file's own components are read alone.
+/// Raises EReadError naming the file and line, or Exception when the file holds no report or
+/// a stand-in names no component of it.
 TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& classes,
                              const TReportFileOptions& options = {});
 

@@ -9,6 +9,9 @@
 #include "app/Commands.h"
 #include "core/ReportDesign.h"
 #include "engine/graphics/Bitmap.h"
+#include "engine/library/Library.h"
+#include "engine/report/QRBand.h"
+#include "engine/report/ReportFile.h"
 
 namespace kiv {
 namespace {
@@ -81,6 +84,168 @@ const char kReport[] = R"(object Sample: TQuickRep
   end
 end
 )";
+
+// Bands stored out of order: the designer's stack goes by type, then by stored top; children
+// follow their parents, a child without one follows the band stored above it.
+const char kScrambled[] = R"(object Scrambled: TQuickRep
+  object Detail: TQRBand
+    Top = 300
+    Width = 718
+    Height = 20
+    BandType = rbDetail
+  end
+  object Footer: TQRBand
+    Top = 0
+    Width = 718
+    Height = 20
+    BandType = rbPageFooter
+  end
+  object Title: TQRBand
+    Top = 500
+    Width = 718
+    Height = 20
+    BandType = rbTitle
+  end
+  object Inner: TQRGroup
+    Top = 200
+    Width = 718
+    Height = 20
+  end
+  object Outer: TQRGroup
+    Top = 100
+    Width = 718
+    Height = 20
+  end
+  object DetailChild2: TQRChildBand
+    Top = 10
+    Width = 718
+    Height = 20
+    ParentBand = DetailChild
+  end
+  object DetailChild: TQRChildBand
+    Top = 20
+    Width = 718
+    Height = 20
+    ParentBand = Detail
+  end
+  object Summary: TQRBand
+    Width = 718
+    Height = 20
+    BandType = rbSummary
+  end
+  object Header: TQRBand
+    Top = 900
+    Width = 718
+    Height = 20
+    BandType = rbPageHeader
+  end
+  object Columns: TQRBand
+    Width = 718
+    Height = 20
+    BandType = rbColumnHeader
+  end
+  object Sub: TQRSubDetail
+    Width = 718
+    Height = 20
+  end
+  object GroupFooter: TQRBand
+    Width = 718
+    Height = 20
+    BandType = rbGroupFooter
+  end
+  object Lost: TQRChildBand
+    Top = 210
+    Width = 718
+    Height = 20
+  end
+end
+)";
+
+TEST(ReportDesign, BandsStackByTypeThenStoredPositionWithChildrenAfterTheirParents) {
+  test::TScratchDir dir;
+  const std::string report = dir.path + "/scrambled.dfm";
+  test::WriteText(report, kScrambled);
+  TLoadedReport loaded = LoadReportFile(report, RuntimeClasses());
+  std::vector<std::string> names;
+  for (TQRCustomBand* band : DesignBandOrder(*loaded.Report))
+    names.push_back(band->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Header", "Title", "Columns", "Outer", "Inner", "Lost",
+                                             "Detail", "DetailChild", "DetailChild2", "Sub",
+                                             "GroupFooter", "Summary", "Footer"}));
+  // Drawn in that order: the title's caption is on the second band from the top margin.
+  const std::string out = dir.path + "/scrambled.png";
+  ASSERT_EQ(kivqr::Design({report, "-o", out}, {}), 0);
+  const test::TPngImage png = test::ReadPng(out);
+  const int left = Px(100, 100), top = Px(100, 100);
+  auto grey_in_row = [&](int y0, int y1, int x0, int x1) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (png.At(x, y) != 0xFFFFFFu && png.At(x, y) != 0xC0C0C0u) return true;
+      }
+    }
+    return false;
+  };
+  for (int band = 0; band < 13; ++band) {
+    SCOPED_TRACE(names[band]);
+    EXPECT_TRUE(grey_in_row(top + band * 20 + 2, top + band * 20 + 15, left, left + 200));
+  }
+}
+
+TEST(ReportDesign, ChildBandsThatAreEachOthersParentsAreStackedOnce) {
+  TReportFixture f;
+  TQRBand* detail = f.AddBand(rbDetail, 100);
+  auto* a = new TQRChildBand(f.report.get());
+  auto* b = new TQRChildBand(f.report.get());
+  a->SetName("A");
+  b->SetName("B");
+  a->SetParent(f.report.get());
+  b->SetParent(f.report.get());
+  a->SetParentBand(b);
+  b->SetParentBand(a);
+  const std::vector<TQRCustomBand*> order = DesignBandOrder(*f.report);
+  EXPECT_EQ(order, (std::vector<TQRCustomBand*>{detail, a, b}));
+  EXPECT_NE(PaintReportDesign(*f.report), nullptr);
+}
+
+TEST(ReportDesign, CaptionsGoWhereTheControlsLeaveRoom) {
+  struct TCase {
+    const char* what;
+    Extended left, width;  // of the one control, native units
+    bool caption_over_control;
+  };
+  const TCase cases[] = {
+      {"control at the top left", 0, 300, false},
+      {"control across the band", 0, 1900, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportFixture f;
+    TQRBand* band = f.AddBand(rbDetail, 200);
+    band->SetName("DetailBand");
+    band->SetColor(clYellow);
+    TTestPrintable* box = f.Add(band, "Box", c.left, 0, c.width, 200);
+    box->SetColor(clRed);
+    std::unique_ptr<TBitmap> page = PaintReportDesign(*f.report);
+    const int left = Px(100, 100), top = Px(100, 100);
+    // Pixels neither red nor the corner marks' black inside the control; grey text outside it.
+    int inside = 0, outside = 0;
+    for (int y = top + 3; y < top + band->GetHeight() - 3; ++y) {
+      for (int x = left; x < left + band->GetWidth(); ++x) {
+        const TColor p = page->GetPixel(x, y);
+        const bool in_box =
+            x >= left + box->GetLeft() + 3 && x < left + box->GetLeft() + box->GetWidth() - 3;
+        if (in_box && p != clRed && p != clBlack) ++inside;
+        if (!in_box && p != clYellow && p != clRed && p != clBlack && p != clSilver) ++outside;
+      }
+    }
+    if (c.caption_over_control) {
+      EXPECT_GT(inside, 0);
+    } else {
+      EXPECT_EQ(inside, 0);
+      EXPECT_GT(outside, 0);
+    }
+  }
+}
 
 TEST(DesignCommand, DrawsTheReportAtTheGivenZoom) {
   test::TScratchDir dir;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,93 @@ TEST(FontEngine, PlatformNamesResolveToMetricCompatibleFamilies) {
     EXPECT_FALSE(info.synthetic_bold);
     EXPECT_FALSE(info.synthetic_italic);
   }
+}
+
+// Whether a face with Chinese characters is installed (the cases of that script need one).
+bool SomeChineseFaceInstalled() {
+  TFontRequest r;
+  r.name = U"No Such Font Anywhere";
+  r.charset = 134;  // GB2312_CHARSET
+  TFontEngine engine;
+  auto f = engine.Resolve(r);
+  return f->GlyphIndex(0x5B8B) != 0;
+}
+
+TEST(FontEngine, AMissingFaceFallsBackToOneOfTheSameKind) {
+  struct TCase {
+    const char* name;
+    TFontPitch pitch;
+    TFontCharset charset;
+    const char* family;  // nullptr: any family that has the glyph below
+    Char glyph;
+  };
+  const TCase cases[] = {
+      {"Draft", fpDefault, 1, "Liberation Mono", 'A'},             // a printer's font
+      {"Roman 10cpi", fpDefault, 1, "Liberation Mono", 'A'},       // a printer's font too
+      {"Sans Serif 12cpi", fpDefault, 1, "Liberation Mono", 'A'},  //
+      {"Strange Face", fpFixed, 1, "Liberation Mono", 'A'},        // asked as fixed pitch
+      {"Garamond", fpDefault, 1, "Liberation Serif", 'A'},
+      {"Goudy Old Style Serif", fpDefault, 1, "Liberation Serif", 'A'},
+      {"Futura Display", fpDefault, 1, "DejaVu Sans", 'A'},
+      {"Futura Display", fpDefault, 204, "DejaVu Sans", 0x0416},  // Cyrillic: covered
+      {"\u5B8B\u4F53", fpDefault, 1, nullptr, 0x5B8B},            // named in Chinese
+      {"SimSun", fpDefault, 1, nullptr, 0x5B8B},                  // a Chinese family's name
+      {"Some Face", fpDefault, 134, nullptr, 0x5B8B},             // a Chinese character set
+      {"Arial", fpDefault, 134, "Liberation Sans", 'A'},          // installed: no fallback
+  };
+  const bool cjk = SomeChineseFaceInstalled();
+  TFontEngine engine;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.family == nullptr && !cjk) continue;  // no face of that script is installed
+    TFontRequest r;
+    r.name = FromUtf8(c.name);
+    r.pitch = c.pitch;
+    r.charset = c.charset;
+    r.height = -16;
+    auto f = engine.Resolve(r);
+    if (c.family != nullptr) {
+      EXPECT_EQ(f->FamilyName(), c.family);
+    }
+    EXPECT_NE(f->GlyphIndex(c.glyph), 0u) << f->FamilyName();
+    EXPECT_EQ(engine.FindFace(r).family, f->FamilyName());
+  }
+}
+
+TEST(FontEngine, AFallbackIsToldOncePerNameWhateverTheThreadsSizesAndStyles) {
+  TFontEngine engine;
+  std::mutex mutex;
+  std::vector<std::string> notices;
+  engine.SetFallbackNotice([&](const std::string& n) {
+    std::lock_guard<std::mutex> lock(mutex);
+    notices.push_back(n);
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&engine, t] {
+      for (const char* name : {"Draft", "Arial", "", "draft", "Garamond"}) {
+        TFontRequest r;
+        r.name = FromUtf8(name);
+        r.height = -10 - t;
+        r.style = t % 2 ? FontStyleBit(fsBold) : 0;
+        engine.Resolve(r);
+      }
+    });
+  }
+  for (auto& th : threads)
+    th.join();
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "font \"Draft\" is not installed; \"Liberation Mono\" is used instead",
+                         "font \"Garamond\" is not installed; \"Liberation Serif\" is used instead",
+                     }));
+  // Another engine tells its own.
+  TFontEngine other;
+  int told = 0;
+  other.SetFallbackNotice([&](const std::string&) { ++told; });
+  other.FindFace(U"Draft", 0);
+  other.FindFace(U"Draft", 0);
+  EXPECT_EQ(told, 1);
 }
 
 TEST(FontEngine, LiberationSans10PointAt600DpiHasArialMetrics) {
