@@ -151,6 +151,15 @@ Extended TKivQRCustomMicroBand::GetContinuedPrintHeight() {
 
 void TKivQRCustomMicroBand::PrintStateChanged() {
   TKivQRCustomContainer::PrintStateChanged();
+  if (FPrintState == psComplited &&
+      (FPrevPrintState == psNotPrinted || FPrevPrintState == psDeferred)) {
+    // No portion: nothing prints for this record, but siblings anchored to the micro-band
+    // still place themselves from it, so it takes its design place in this record instead of
+    // keeping the last row of an earlier one.
+    FContinuedPrint = false;
+    InitPrintPortion();
+    CalcDataRect();
+  }
   switch (FPrintState) {
     case psNotPrinted:
       FContinuedParentPrinting = false;

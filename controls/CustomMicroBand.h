@@ -56,7 +56,8 @@ class TKivQRCustomMicroBand : public TKivQRCustomContainer {
   /// The first portion (its clients told), then the inherited determination; no portion prints
   /// nothing at all.
   void DetermineData(bool& IsPrint) override;
-  /// Keeps whether the micro-band is continuing (or deferred) for GetContinuedParentPrinting.
+  /// Keeps whether the micro-band is continuing (or deferred) for GetContinuedParentPrinting;
+  /// completing a record without a portion places it at its design rectangle for that record.
   void PrintStateChanged() override;
   /// A micro-band prints no frame.
   void DrawFrame() override;

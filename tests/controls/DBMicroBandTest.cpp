@@ -145,18 +145,23 @@ TEST(DBMicroBand, ListsEachMasterRecordsDetails) {
   auto* item = r.Add<TKivQRDBText>(list, 0, 0, 100, 10);
   item->SetDataSet(orders);
   item->SetDataField(U"item");
+  auto* sep = r.Add<TKivQRText>(detail, 0, 25, 50, 10);
+  sep->SetCaption(U"sep");
+  sep->GetAnchorTop()->SetEdge(edBottom);
+  sep->GetAnchorTop()->SetToControl(list);
   customers->Open();
   orders->Open();
   ASSERT_EQ(r.Run(), 1);
-  // Ann's band grows by her two further orders; Bob has none: his list prints nothing and his
-  // band keeps its design height.
+  // Ann's band grows by her two further orders; Bob has none: his list prints nothing, his band
+  // keeps its design height and the text anchored below the list keeps its design place (not
+  // the place below Ann's last row).
   auto texts = r.Texts();
   std::stable_sort(texts.begin(), texts.end(),
                    [](const auto& a, const auto& b) { return a.y < b.y; });
   std::string out;
   for (const auto& t : texts)
     out += t.text + "@" + std::to_string(t.y - texts.front().y) + " ";
-  EXPECT_EQ(out, "Ann@0 pen@10 ink@20 pad@30 Bob@60 Cy@100 cup@110 ");
+  EXPECT_EQ(out, "Ann@0 pen@10 ink@20 pad@30 sep@45 Bob@60 sep@85 Cy@100 cup@110 sep@125 ");
 }
 
 }  // namespace
