@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContainerTestSupport.h"
+#include "engine/data/CsvDataSet.h"
 #include "engine/data/MemDataSet.h"
 #include "engine/data/SQLiteQuery.h"
 #include "tests/engine/data/DataTestSupport.h"
@@ -162,6 +163,43 @@ TEST(DBMicroBand, ListsEachMasterRecordsDetails) {
   for (const auto& t : texts)
     out += t.text + "@" + std::to_string(t.y - texts.front().y) + " ";
   EXPECT_EQ(out, "Ann@0 pen@10 ink@20 pad@30 sep@45 Bob@60 sep@85 Cy@100 cup@110 sep@125 ");
+}
+
+TEST(DBMicroBand, ListsEachMasterRecordsDetailsFromACsvFile) {
+  testing::TTempDir dir;
+  testing::WriteFile(dir.File("orders.csv"), "customer,item\n2,ink\n1,pen\n2,cup\n");
+  TTextReport r;
+  auto* customers = new TMemDataSet(r.report.get());
+  customers->AddField("id", ftInteger);
+  customers->AddField("name", ftString, 10);
+  customers->Open();
+  customers->AppendRecord({1, "Ann"});
+  customers->AppendRecord({2, "Bob"});
+  auto* master = new TDataSource(r.report.get());
+  master->SetDataSet(customers);
+  auto* orders = new TCsvDataSet(r.report.get());
+  orders->SetFileName(FromUtf8(dir.File("orders.csv")));
+  orders->SetDataSource(master);
+  orders->SetMasterFields(U"customer=id");
+  orders->Open();
+  r.report->SetDataSet(customers);
+  TQRBand* detail = r.AddBand(rbDetail, 20);
+  auto* name = r.Add<TKivQRDBText>(detail, 0, 0, 100, 10);
+  name->SetDataSet(customers);
+  name->SetDataField(U"name");
+  auto* list = AddAt<TKivQRDBMicroBand>(r, detail, 20, 10, 200, 10);
+  list->SetDataSet(orders);
+  auto* item = r.Add<TKivQRDBText>(list, 0, 0, 100, 10);
+  item->SetDataSet(orders);
+  item->SetDataField(U"item");
+  ASSERT_EQ(r.Run(), 1);
+  auto texts = r.Texts();
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const auto& a, const auto& b) { return a.y < b.y; });
+  std::string out;
+  for (const auto& t : texts)
+    out += t.text + "@" + std::to_string(t.y - texts.front().y) + " ";
+  EXPECT_EQ(out, "Ann@0 pen@10 Bob@20 ink@30 cup@40 ");
 }
 
 }  // namespace
