@@ -271,6 +271,37 @@ TEST(MicroBand, RowsThatNeverEndStopAtMaxPagesNamingTheMicroBand) {
   }
 }
 
+TEST(MicroBand, InsideAContainerGrowsItAndIsNamedWhenItNeverEnds) {
+  TTextReport r;
+  TQRBand* band = r.AddBand(rbDetail, 40);
+  band->SetName("Detail");
+  auto* box = AddAt<TKivQRContainer>(r, band, 0, 0, 400, 30);
+  box->SetName("Box");
+  auto* mb = AddAt<TKivQRMicroBand>(r, box, 0, 10, 300, 20);
+  mb->SetName("Rows");
+  auto* cell = r.Add<TKivQRText>(mb, 0, 0, 100, 10);
+  cell->SetCaption(U"cell");
+  int rows = 3;
+  mb->SetOnNextItem([&](TkzQRPrintable*, bool& more) { more = mb->GetItemIndex() < rows; });
+  TQRBand* after = r.AddBand(rbDetail, 10);
+  auto* mark = r.Add<TKivQRText>(after, 0, 0, 100, 10);
+  mark->SetCaption(U"after");
+  ASSERT_EQ(r.Run(), 1);
+  const auto texts = r.Texts();
+  ASSERT_EQ(texts.size(), 4u);
+  // Two more rows of 20 grow the container and the band by 40.
+  EXPECT_EQ(texts[2].y - texts[0].y, 40);
+  EXPECT_EQ(texts[3].y - texts[0].y, 80 - 10);
+  rows = 1000000;
+  TDocumentPageSink sink(r.doc);
+  TReportRunOptions options;
+  options.DpiX = options.DpiY = 254;
+  options.MaxPages = 2;
+  EXPECT_EQ(MessageOf([&] { r.report->Print(sink, options); }),
+            "Report Report stopped: it needs more than 2 pages (MaxPages); band Detail is still "
+            "continuing with Rows");
+}
+
 TEST(MicroBand, RowsTallerThanAPageEndWithTheirData) {
   // Each row is cut at the page bottom as a band taller than the page is; the run ends.
   TPagedRows t(20, 0, 3, 4000);
