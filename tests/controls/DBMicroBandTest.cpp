@@ -97,6 +97,26 @@ TEST(DBMicroBand, OnNextItemCanEndTheListEarly) {
   EXPECT_EQ(t.Layout(), "n1@0|n2@20");
 }
 
+TEST(DBMicroBand, TheRecordThatDoesNotFitStartsTheNextPage) {
+  TDBRows t(4);
+  // The micro-band's band starts 20 above the page bottom: one row fits there.
+  const TQRPage& page = *t.r.report->GetPage();
+  const int area = static_cast<int>(page.LengthNative() - page.Margin(TQRPage::TopMargin) -
+                                    page.Margin(TQRPage::BottomMargin));
+  t.band->SetBandType(rbDetail);
+  t.mb->GetSize()->SetNative(2, 0);
+  t.band->GetBandSize()->SetNative(0, 20);
+  TQRBand* title = t.r.AddBand(rbTitle, area - 20);
+  t.r.report->SetChildOrder(title, 0);
+  ASSERT_EQ(t.r.Run(), 2);
+  const int top = test::PageOrigin(t.r).Y;
+  std::string out;
+  for (const auto& p : t.r.Texts())
+    out += p.text + "@" + std::to_string(p.page) + ":" + std::to_string(p.y - top) + " ";
+  EXPECT_EQ(out, "n1@1:" + std::to_string(area - 15) + " n2@2:5 n3@2:25 n4@2:45 ");
+  EXPECT_EQ(t.recnos, (std::vector<int64_t>{1, 2, 3, 4}));
+}
+
 TEST(DBMicroBand, BindsThroughADataSourceAndAnswersTheLinkMessages) {
   TDBRows t(3);
   auto* source = new TDataSource(t.r.report.get());
