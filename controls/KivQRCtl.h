@@ -1,6 +1,7 @@
 #pragma once
 // The chief header of the report controls module.
 
+#include "controls/ContainerControls.h"
 #include "controls/CustomText.h"
 #include "controls/DBText.h"
 #include "controls/Shapes.h"

@@ -157,6 +157,9 @@ class TkzQRPrintable : public TQRPrintable {
   bool FindNonComplited();
   void NotifySetInitialState();
   void SetInitialState();
+  /// Tells the control that the current pass of its parent's print loop skipped it, so that a
+  /// mark left by a group reset earlier in the pass cannot swallow the parent's next call.
+  void SkippedInPass() { reset_in_pass_ = false; }
 
   // ---- Zoom and drawing helpers -------------------------------------------------------------
 

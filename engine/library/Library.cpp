@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "controls/ShapeControlClasses.h"
+#include "controls/ContainerControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
@@ -28,6 +29,7 @@ void InitializeLibrary() {
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
     RegisterShapeControlClasses(r);
+    RegisterContainerControlClasses(r);
     r.Freeze();
   });
 }

@@ -24,6 +24,24 @@ std::string NameOf(const TComponent& c) {
   return c.GetName().empty() ? c.ClassName() : c.GetName();
 }
 
+// The innermost unfinished control under p (p itself when none of its children is): where a
+// band that keeps continuing is held up, for instance a list inside a container.
+const TQRPrintable& InnermostUnfinished(const TQRPrintable& p) {
+  const TQRPrintable* at = &p;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (int i = 0; i < at->ControlCount(); ++i) {
+      auto* c = ClassCast<TQRPrintable>(at->Controls(i));
+      if (c != nullptr && c->GetEnabled() && !c->PrintFinished()) {
+        at = c;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return *at;
+}
+
 }  // namespace
 
 void CollectPrintables(TWinControl& parent, std::vector<TQRPrintable*>& out) {
@@ -118,9 +136,14 @@ void TReportRun::Progress() {
 
 void TReportRun::NewPage() {
   if (page_open_) EndPage(false);
-  if (pages_ >= max_pages_)
+  if (pages_ >= max_pages_) {
+    std::string held;
+    if (continuing_band_ != nullptr && continuing_control_ != nullptr)
+      held = "; band " + NameOf(*continuing_band_) + " is still continuing with " +
+             NameOf(InnermostUnfinished(*continuing_control_));
     throw Exception("Report " + NameOf(report_) + " stopped: it needs more than " +
-                    std::to_string(max_pages_) + " pages (MaxPages)");
+                    std::to_string(max_pages_) + " pages (MaxPages)" + held);
+  }
   ++pages_;
   TQRPage& page = *report_.GetPage();
   TQRPrinter& printer = *report_.printer_;
@@ -266,12 +289,18 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
       }
       last_marks = marks;
       last_unfinished = unfinished;
+      continuing_band_ = band;
+      continuing_control_ = first_unfinished;
       NewPage();
+      continuing_band_ = nullptr;
+      continuing_control_ = nullptr;
       continued = true;
     }
   } catch (...) {
     band->GetBandSize()->SetNative(0, design_height);
     printing_band_ = nullptr;
+    continuing_band_ = nullptr;
+    continuing_control_ = nullptr;
     throw;
   }
   if (band->AfterPrint) band->AfterPrint(band, true);

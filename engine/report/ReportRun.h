@@ -8,6 +8,7 @@
 
 namespace kiv {
 
+class TQRPrintable;
 class TQRSubDetail;
 
 class TReportRun {
@@ -51,6 +52,10 @@ class TReportRun {
   bool page_open_ = false;
   bool in_page_frame_ = false;  // printing headers or footers: no page break from them
   const TQRCustomBand* printing_band_ = nullptr;
+  // The band whose continuation asked for the page being begun, and its first unfinished
+  // control: named when the run stops at MaxPages.
+  const TQRCustomBand* continuing_band_ = nullptr;
+  const TQRPrintable* continuing_control_ = nullptr;
   Extended band_top_ = 0;
   Extended band_limit_ = 0;
   int records_ = 0;

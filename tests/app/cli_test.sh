@@ -38,6 +38,16 @@ for fmt in json pdf svg txt csv html; do
   [ -s "$work/r.$fmt" ] || [ -s "$work/r-1.$fmt" ] || { echo "FAIL: no $fmt output"; fail=1; }
 done
 grep -q '"text": "Customer list"' "$work/r.json" || { echo "FAIL: the title is not in the dump"; fail=1; }
+# The orders example: one list row per order under its customer, every order once.
+# The order query is opened as the report loads, so the report goes next to its database.
+cp "$src/examples/orders/orders.dfm" "$work/orders.dfm"
+sqlite3 "$work/orders.db" < "$src/examples/orders/orders.sql"
+expect 0 "convert orders" -- "$kivqr" convert "$work/orders.dfm" "$work/o.dfm"
+cmp -s "$work/orders.dfm" "$work/o.dfm" || { echo "FAIL: orders round trip differs"; fail=1; }
+expect 0 "render orders" -- "$kivqr" render "$work/orders.dfm" -o "$work/o.json"
+rows=$(grep -c '"text": "[0-9][0-9] [A-Z][a-z][a-z] 2026"' "$work/o.json")
+want=$(grep -c "^INSERT INTO orders" "$src/examples/orders/orders.sql")
+[ "$rows" -eq "$want" ] || { echo "FAIL: the orders dump has $rows rows of $want"; fail=1; }
 # A thousand records over SQLite in every format; pdftotext finds every one of them.
 sqlite3 "$work/k.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE, notes MEMO);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)

@@ -162,7 +162,9 @@ TEST(ReportRun, MaxPagesBoundsARunThatKeepsProgressing) {
   TReportFixture f;
   f.report->SetName("Endless");
   TQRBand* detail = f.AddBand(rbDetail, 100);
+  detail->SetName("Detail");
   auto* c = f.AddControl<TStubborn>(detail, 0, 50);
+  c->SetName("Grower");
   c->prints_needed = 1000000;  // progresses on every page, never ends
   TCountingSink sink;
   TReportRunOptions opt = At254();
@@ -172,7 +174,8 @@ TEST(ReportRun, MaxPagesBoundsARunThatKeepsProgressing) {
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Report Endless stopped: it needs more than 5 pages (MaxPages)");
+              "Report Endless stopped: it needs more than 5 pages (MaxPages); band Detail is "
+              "still continuing with Grower");
   }
   EXPECT_EQ(sink.pages, 5);
 }
