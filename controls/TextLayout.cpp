@@ -123,6 +123,11 @@ TkzLineSplit SplitLine(StringView Text, int Fit, char32_t BreakChar) {
   return out;
 }
 
+int WidenableSpaces(StringView Line, int Spaces, char32_t BreakChar) {
+  if (Spaces > 0 && !Line.empty() && Line[0] == BreakChar) return Spaces - 1;
+  return Spaces;
+}
+
 void JustifyAdvances(std::span<int> Advances, StringView Line, int Spaces, int Slack,
                      char32_t BreakChar) {
   if (Spaces <= 0 || Slack < 0) return;

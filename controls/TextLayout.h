@@ -28,6 +28,10 @@ struct TkzLineSplit {
 /// consumed so that printing always advances.
 TkzLineSplit SplitLine(StringView Text, int Fit, char32_t BreakChar);
 
+/// How many of the Spaces break characters that SplitLine counted in the drawn Line can take
+/// extra width: all but a leading one, which has no advance before it to widen.
+int WidenableSpaces(StringView Line, int Spaces, char32_t BreakChar);
+
 /// Widens the BreakChar characters of a line by Slack (>= 0) pixels in all, spread over Spaces
 /// of them as evenly as integers allow. Advances[i] is the advance of Line[i]; both have the
 /// same length; the character at index 0 never gets extra width.

@@ -89,9 +89,12 @@ TEST(TextLayoutTest, JustificationSpreadsSlackOverSpaces) {
     for (size_t i = 0; i < adv.size(); ++i)
       EXPECT_EQ(adv[i] - 10, c.extra[i]) << i;
   }
-  // A break character at index 0 never widens.
+  // A break character at index 0 never widens: the slack goes to the others.
+  EXPECT_EQ(WidenableSpaces(U" a b", 2, U' '), 1);
+  EXPECT_EQ(WidenableSpaces(U"a b", 1, U' '), 1);
+  EXPECT_EQ(WidenableSpaces(U" abc", 0, U' '), 0);
   std::vector<int> adv(4, 10);
-  JustifyAdvances(adv, U" a b", 1, 5, U' ');
+  JustifyAdvances(adv, U" a b", WidenableSpaces(U" a b", 2, U' '), 5, U' ');
   EXPECT_EQ(adv, (std::vector<int>{10, 10, 15, 10}));
 }
 

@@ -10,6 +10,7 @@
 
 #include "TextTestSupport.h"
 #include "engine/data/MemDataSet.h"
+#include "engine/report/DocumentPageSink.h"
 #include "engine/report/QRExportFilter.h"
 
 namespace kiv {
@@ -130,6 +131,23 @@ TEST(TextPrintTest, JustificationSpreadsTheSlackOverTheSpaces) {
     EXPECT_EQ(t[0].advances, c.advances) << c.width;
     EXPECT_TRUE(t[1].advances.empty()) << "the last line is not justified";
   }
+}
+
+// A paragraph indented by spaces: the leading space cannot widen, so the slack goes to the
+// others and the line still ends at the data width.
+TEST(TextPrintTest, AJustifiedIndentedLineEndsFlush) {
+  TTextReport r;
+  AddText(r, 100, 10, true, U"  a b cc dddddd")->SetJustification(true);
+  r.Run();
+  const std::vector<TPrintedText> t = r.Texts();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].text, "  a b cc");
+  // 20 pixels of slack over three spaces: 7, 7, 6.
+  EXPECT_EQ(t[0].advances, (std::vector<int>{10, 17, 10, 17, 10, 16, 10, 10}));
+  int end = 0;
+  for (int a : t[0].advances)
+    end += a;
+  EXPECT_EQ(end, 100);
 }
 
 TEST(TextPrintTest, LinesWithoutInteriorSpacesOrEndingAParagraphAreNotJustified) {
@@ -295,6 +313,83 @@ TEST(TextPrintTest, OnPrintMayReplaceOrVetoTheText) {
   });
   r.Run();
   EXPECT_EQ(r.TextLine(), "r1|r3");
+}
+
+// A printer face without a glyph for the snowman: looking it up raises, which happens only
+// when a line is drawn on a page that paints (measuring needs advances alone).
+class TMissingGlyphFonts : public TFontModel {
+  class TInstance : public TFontInstance {
+   public:
+    TInstance() {
+      metrics_.tmAscent = 8;
+      metrics_.tmDescent = 2;
+      metrics_.tmHeight = 10;
+      metrics_.tmAveCharWidth = metrics_.tmMaxCharWidth = 10;
+      metrics_.tmBreakChar = U' ';
+      family_ = "Missing";
+      em_x_ = em_y_ = 10;
+      FillFastTables();
+    }
+
+   protected:
+    int SlowAdvance(Char) const override { return 10; }
+    uint32_t SlowGlyph(Char c) const override {
+      if (c == U'\u2603') throw Exception("no glyph for the snowman");
+      return c;
+    }
+  };
+
+ public:
+  std::shared_ptr<const TFontInstance> Resolve(const TFontRequest&) override {
+    return std::make_shared<TInstance>();
+  }
+};
+
+// Prints its children and, when one raises, notes the canvas's background mode and goes on, as
+// a caller that survives a failed control would see the canvas.
+class TCatchingHolder : public TkzQRPrintable {
+  KIV_CLASS(TCatchingHolder, TkzQRPrintable)
+ public:
+  using TkzQRPrintable::TkzQRPrintable;
+  int mode_after_raise = 0;
+
+ protected:
+  void PrintData(bool& Finished) override {
+    try {
+      bool all = true;
+      PrintChilds(all);
+    } catch (const Exception&) {
+      mode_after_raise = GetBkMode(QRPrinter()->Canvas()->Handle());
+    }
+    Finished = true;
+  }
+};
+KIV_IMPLEMENT_CLASS(TCatchingHolder, TkzQRPrintable)
+
+TEST(TextPrintTest, ACanvasKeepsItsBackgroundModeWhenDrawingRaises) {
+  for (bool justified : {false, true}) {  // drawn by DrawTextEx, then with an advance array
+    TTextReport r;
+    TQRBand* band = r.AddBand(rbTitle, 100);
+    auto* holder = new TCatchingHolder(r.report.get());
+    holder->SetControlStyle(holder->GetControlStyle() | csAcceptsControls);
+    holder->SetParent(band);
+    holder->GetSize()->SetNative(3, 500);
+    holder->GetSize()->SetNative(0, 50);
+    auto* text = r.Add<TKivQRText>(holder, 0, 0, 100, 10);
+    text->SetAutoStretch(true);
+    text->SetJustification(justified);
+    text->SetCaption(U"a \u2603 b c d e f g h i");
+    TDocumentOptions options;
+    options.fonts = std::make_shared<TMissingGlyphFonts>();
+    std::unique_ptr<TPageDocument> doc =
+        TPageDocument::Open(TOutputFormat::Png, testing::TempDir() + "/raising.png", options);
+    TDocumentPageSink sink(*doc);
+    TReportRunOptions run;
+    run.DpiX = run.DpiY = 254;
+    r.report->Print(sink, run);
+    doc->Abort();
+    EXPECT_EQ(holder->mode_after_raise, OPAQUE) << justified;
+  }
 }
 
 // Text export: one call per line with the trailing line break removed, X by the alignment.
