@@ -289,6 +289,7 @@ void TKivQRCustomText::PrintData(bool& Finished) {
     const StringView drawn = rest.substr(0, static_cast<size_t>(split.Draw));
 
     bool with_advances = false;
+    bool overflow = false;  // narrowed as far as it goes and still too wide: clip to the width
     if (split.Draw > 0) {
       TSize extent{};
       GetTextExtentPoint32(canvas.Handle(), drawn, &extent);
@@ -306,7 +307,7 @@ void TKivQRCustomText::PrintData(bool& Finished) {
           JustifyAdvances(advances, drawn, WidenableSpaces(drawn, split.Spaces, break_char), slack,
                           break_char);
         else
-          CompressAdvances(advances, slack);
+          overflow = CompressAdvances(advances, slack) < 0;
         with_advances = true;
       }
     }
@@ -316,7 +317,8 @@ void TKivQRCustomText::PrintData(bool& Finished) {
       // The canvas outlives this control's output: its mode comes back also when drawing raises.
       const TBkModeScope transparent(canvas.Handle(), TRANSPARENT);
       if (with_advances) {
-        canvas.ExtTextOut(line.Left, line.Top, 0, nullptr, drawn, advances.data());
+        canvas.ExtTextOut(line.Left, line.Top, overflow ? ETO_CLIPPED : 0,
+                          overflow ? &line : nullptr, drawn, advances.data());
       } else if (!drawn.empty()) {
         TRect r = line;
         canvas.DrawTextEx(drawn, r, flags, &params);

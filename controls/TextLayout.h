@@ -39,7 +39,9 @@ void JustifyAdvances(std::span<int> Advances, StringView Line, int Spaces, int S
                      char32_t BreakChar);
 
 /// Narrows every character but the first by -Slack (Slack < 0) pixels in all, spread as evenly
-/// as integers allow. Does nothing for fewer than two characters or Slack >= 0.
-void CompressAdvances(std::span<int> Advances, int Slack);
+/// as integers allow. No advance goes below zero: what a narrow character cannot give, the
+/// wider ones give. Returns what still does not fit (<= 0; 0 when everything fits); does nothing
+/// for fewer than two characters or Slack >= 0.
+int CompressAdvances(std::span<int> Advances, int Slack);
 
 }  // namespace kiv

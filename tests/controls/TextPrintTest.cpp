@@ -172,6 +172,40 @@ TEST(TextPrintTest, CompressionNarrowsALineThePrinterDrawsTooWide) {
   EXPECT_EQ(t[0].advances, (std::vector<int>{11, 9, 9, 11}));  // 5 too wide: 2, 2, 1
 }
 
+// Far wider on the printer than on the screen: no glyph runs backwards. What the wider glyphs
+// can give makes the line fit; when even that is not enough, the line is clipped to the width.
+TEST(TextPrintTest, CompressionStopsAtZeroAndClipsTheRest) {
+  struct TCase {
+    const char32_t* text;
+    Extended width;
+    std::vector<int> advances;
+    TRect clip;  // empty: not clipped
+  } cases[] = {
+      {U"aiaa", 40, {30, 0, 6, 4}, {}},                // 52 too wide: the narrow i gives its 2
+      {U"aa", 20, {30, 0}, Rect(100, 100, 120, 110)},  // 40 too wide, only 30 can be given
+  };
+  for (const TCase& c : cases) {
+    auto printer = std::make_shared<TTestFontSpec>();
+    printer->advance = 30;
+    printer->advances[U'i'] = 2;
+    TTextReport r({}, printer);
+    AddText(r, c.width, 10, false, c.text);
+    r.Run();
+    const std::vector<TPrintedText> t = r.Texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].advances, c.advances) << t[0].text;
+    // The page dump: a clip to the line's rectangle around the text op when it overflows.
+    const std::vector<TRecordedOp>& ops = r.doc.Pages().at(0).ops;
+    bool clipped = false;
+    for (size_t i = 1; i + 1 < ops.size(); ++i) {
+      if (ops[i].op == "text" && ops[i - 1].op == "clip" && ops[i - 1].action == "push" &&
+          ops[i - 1].rect == c.clip && ops[i + 1].op == "clip" && ops[i + 1].action == "pop")
+        clipped = true;
+    }
+    EXPECT_EQ(clipped, c.clip != TRect{}) << t[0].text;
+  }
+}
+
 TEST(TextPrintTest, InterleadingSpacesLinesByGrantedGaps) {
   TTestFontSpec font;
   font.ascent = 32;
