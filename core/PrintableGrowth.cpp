@@ -158,10 +158,12 @@ Extended TkzQRPrintable::ParentExpandedHor(TkzHorEdge Edge) {
 }
 
 Extended TkzQRPrintable::NeedH(TkzHorEdge Edge, Extended Amount) {
+  // The edge as it lies now already includes this portion's growth at it, so the growth is not
+  // added again: the parent is asked for what is missing, once.
   const TkzFloatRect design = GetDesignRect();
   const Extended beyond = Edge == edLeft ? design.Left - FPositionsInfo->GetLeft()
                                          : FPositionsInfo->GetRight() - design.Right;
-  return FPositionsInfo->GetExpandedHor(Edge) + Amount - ParentExpandedHor(Edge) + beyond;
+  return Amount - ParentExpandedHor(Edge) + beyond;
 }
 
 bool TkzQRPrintable::ExpandHor(TkzHorEdge Edge, Extended Amount) {
