@@ -302,6 +302,8 @@ class TkzQRPrintable : public TQRPrintable {
 
   Extended Need(Extended Amount);
   Extended NeedH(TkzHorEdge Edge, Extended Amount);
+  /// The height a continued parent control had before this portion's growth; 0 otherwise.
+  Extended ContinuedParentStartHeight();
   int64_t output_steps_ = 0;
   // Set on the siblings after the control whose completion returned the group to
   // psNotPrinted: they completed this record on an earlier page, and the Print call that the
