@@ -334,6 +334,7 @@ void TKivQRCustomText::PrintData(bool& Finished) {
     }
 
     FPrintPos += split.Consume;
+    if (!IsReprintPortion()) ++printed_lines_;
     used = next_used;
     y += line_height;
 
@@ -344,6 +345,10 @@ void TKivQRCustomText::PrintData(bool& Finished) {
     }
     first_line = false;
   }
+}
+
+int64_t TKivQRCustomText::PrintedMark() const {
+  return printed_lines_;
 }
 
 // ---- Sizing -------------------------------------------------------------------------------

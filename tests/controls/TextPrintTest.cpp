@@ -392,10 +392,11 @@ class TCatchingHolder : public TkzQRPrintable {
     try {
       bool all = true;
       PrintChilds(all);
+      Finished = all;
     } catch (const Exception&) {
       mode_after_raise = GetBkMode(QRPrinter()->Canvas()->Handle());
+      Finished = true;
     }
-    Finished = true;
   }
 };
 KIV_IMPLEMENT_CLASS(TCatchingHolder, TkzQRPrintable)
@@ -423,6 +424,61 @@ TEST(TextPrintTest, ACanvasKeepsItsBackgroundModeWhenDrawingRaises) {
     r.report->Print(sink, run);
     doc->Abort();
     EXPECT_EQ(holder->mode_after_raise, OPAQUE) << justified;
+  }
+}
+
+// A memo that continues below the bottom of the next page (its AfterBreakTop lies there) can
+// never print another line: the run stops on that page with the band and the control named,
+// also inside a container and beside a sibling that prints again on every page.
+// The break settings a report file sets through the published properties.
+class TBreakText : public TKivQRText {
+ public:
+  using TKivQRText::TKivQRText;
+  using TkzQRPrintable::SetAfterBreakTop;
+  using TkzQRPrintable::SetReprintAfterBreak;
+};
+
+TEST(TextPrintTest, AContinuationThatCannotPrintALineStopsTheRunAtOnce) {
+  enum TPlace { kOnTheBand, kInAContainer, kBesideAReprint };
+  for (TPlace place : {kOnTheBand, kInAContainer, kBesideAReprint}) {
+    SCOPED_TRACE(place);
+    TTextReport r;
+    r.report->SetMaxPages(1000);
+    TQRLoopBand* band = r.AddLoopBand(1, 20);
+    band->SetName("Detail");
+    TWinControl* parent = band;
+    if (place == kInAContainer) {
+      auto* holder = new TCatchingHolder(r.report.get());
+      holder->SetName("Holder");
+      holder->SetControlStyle(holder->GetControlStyle() | csAcceptsControls);
+      holder->SetParent(band);
+      holder->GetSize()->SetNative(3, 500);
+      holder->GetSize()->SetNative(0, 20);
+      parent = holder;
+    }
+    if (place == kBesideAReprint) {
+      auto* title = r.Add<TBreakText>(band, 300, 0, 100, 10);
+      title->SetCaption(U"again");
+      title->SetReprintAfterBreak(true);
+    }
+    auto* memo = r.Add<TBreakText>(parent, 0, 0, 200, 10);
+    memo->SetName("Memo");
+    memo->SetAutoStretch(true);
+    memo->SetAfterBreakTop(400);  // mm: below the 297 mm page
+    String text;
+    for (int i = 0; i < 400; ++i)
+      text += U"line\r\n";
+    memo->SetCaption(text);
+    const std::string stuck = place == kInAContainer ? "Holder" : "Memo";
+    try {
+      r.Run();
+      ADD_FAILURE() << "the run should stop";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Band Detail makes no progress on a new page: " + stuck + " cannot finish");
+    }
+    EXPECT_LE(r.doc.PageCount(), 2);
+    EXPECT_FALSE(r.Texts().empty()) << "the first page printed";
   }
 }
 
