@@ -1,6 +1,10 @@
 #include "engine/report/QuickRep.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 #include "engine/data/DataSet.h"
 #include "engine/format/DateTime.h"
@@ -29,6 +33,41 @@ struct PaperDims {
 };
 constexpr PaperDims kPapers[] = {
     {A4, 2100, 2970}, {A5, 1480, 2100}, {Letter, 2159, 2794}, {Legal, 2159, 3556}};
+}  // namespace
+
+TSize TQRPageSink::MaxPageSize(int, int) const {
+  return TSize{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+}
+
+namespace {
+
+// A page the output cannot take is refused before anything is drawn, naming its setting.
+void CheckPageFits(const TCustomQuickRep& report, const TQRPageSink& sink, int dpi_x, int dpi_y) {
+  const std::string who =
+      "Report " + (report.GetName().empty() ? report.ClassName() : report.GetName()) + ": ";
+  if (dpi_x <= 0 || dpi_y <= 0)
+    throw Exception(who + "cannot print at " + std::to_string(dpi_x) + " x " +
+                    std::to_string(dpi_y) + " dpi");
+  const auto mm = [](long double native) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1Lf", native / 10);
+    return std::string(text);
+  };
+  const TSize max = sink.MaxPageSize(dpi_x, dpi_y);
+  const auto check = [&](const char* setting, Extended native, int dpi, int max_px) {
+    const long double px = native * dpi / kNativePerInch;
+    if (std::isfinite(px) && px >= 0.5L && px < max_px + 0.5L) return;
+    if (std::isfinite(px) && px < 0.5L)
+      throw Exception(who + setting + " of " + mm(native) + " mm is too small to print");
+    throw Exception(who + setting + " of " + mm(native) + " mm is more than this output takes at " +
+                    std::to_string(dpi) + " dpi (" +
+                    mm(static_cast<long double>(max_px) * kNativePerInch / dpi) + " mm at most)");
+  };
+  const TQRPage& page = *report.GetPage();
+  check("Page.Width", page.WidthNative(), dpi_x, max.cx);
+  check("Page.Length", page.LengthNative(), dpi_y, max.cy);
+}
+
 }  // namespace
 
 TQRPage::TQRPage(TCustomQuickRep* report) : TQRUnitBase(7), report_(report) {
@@ -188,6 +227,7 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
     SetUnits(saved_units);
   };
   try {
+    CheckPageFits(*this, sink, options.DpiX, options.DpiY);
     // During the run every size object answers in native units.
     SetUnits(Native);
     if (export_filter_ != nullptr)

@@ -74,6 +74,9 @@ class TQRPageSink {
   /// A new page of the given size in device pixels; the canvas stays valid until EndPage.
   virtual TCanvas& BeginPage(int width_px, int height_px, int dpi_x, int dpi_y) = 0;
   virtual void EndPage() = 0;
+  /// The largest page the sink takes at a resolution, in device pixels; a run checks its page
+  /// against it before it draws anything.
+  virtual TSize MaxPageSize(int dpi_x, int dpi_y) const;
 };
 
 struct TReportRunOptions {

@@ -282,8 +282,9 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
       }
       if (unfinished == 0) break;
       if (flow == Flow::Fixed) break;  // headers and footers never continue
-      if (continued && band->GetExpanded() == 0 && marks == last_marks &&
-          unfinished >= last_unfinished) {
+      // Judged by what the controls printed: a control placed below the page still grows the
+      // band, without printing anything.
+      if (continued && marks == last_marks && unfinished >= last_unfinished) {
         throw Exception("Band " + NameOf(*band) + " makes no progress on a new page: " +
                         NameOf(*first_unfinished) + " cannot finish");
       }

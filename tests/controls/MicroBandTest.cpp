@@ -218,11 +218,6 @@ struct TPagedRows {
   }
 };
 
-// A continued container ends one unit below the child that stretched it (it restarts one unit
-// high and grows by all of the child's growth); once the core ends it where the child ends,
-// this is 0.
-constexpr int kContinuedOverhang = 1;
-
 TEST(MicroBand, ASplitRowContinuesWithItsUnfinishedChildrenAndTheNextRowFollows) {
   // Room for two lines of the first row's five; the second row has five lines too.
   TPagedRows t(30, 5, 2);
@@ -233,7 +228,7 @@ TEST(MicroBand, ASplitRowContinuesWithItsUnfinishedChildrenAndTheNextRowFollows)
   };
   // Page 2: the rest of the first row's text alone at the top (its finished sibling a0 does
   // not print again), then the whole second row starting where that text ended.
-  const int next = 30 + kContinuedOverhang;
+  const int next = 30;
   const std::vector<std::string> expected = {
       at("0w1", 1, y),        at("w2", 1, y + 10),    at("a0", 1, y),
       at("w3", 2, 0),         at("w4", 2, 10),        at("w5", 2, 20),
