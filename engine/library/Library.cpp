@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "controls/ExprControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
@@ -26,6 +27,7 @@ void InitializeLibrary() {
     RegisterReportClasses(r);
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
+    RegisterExprControlClasses(r);
     r.Freeze();
   });
 }

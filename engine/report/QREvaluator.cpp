@@ -323,7 +323,12 @@ class TParser {
   }
 
   TNodePtr Parse() {
-    if (tok_.kind == TTok::End) Fail(tok_.pos, "the expression is empty");
+    if (tok_.kind == TTok::End) {
+      // A control without an expression yet: prepared, its value an error.
+      auto n = std::make_unique<TNode>();
+      n->value = TQREvResult::Error(U"Expression '" + String(text_) + U"': it is empty");
+      return n;
+    }
     TNodePtr n = ParseOr();
     if (tok_.kind != TTok::End) Fail(tok_.pos, "unexpected '" + ToUtf8(tok_.text) + "'");
     return n;

@@ -160,6 +160,7 @@ TEST(Evaluator, RecordErrorsSayWhatAndWhere) {
       {"Missing + 1", "unknown field Missing"},
       {"Nobody.X", "unknown data set Nobody"},
       {"1 / 0", "division by zero"},
+      {"  ", "it is empty"},
       {"'a' * 2", "'*' cannot combine STRING and INTEGER"},
   };
   for (const auto& [expr, want] : cases) {
@@ -179,7 +180,6 @@ TEST(Evaluator, SyntaxErrorsNameTheOwnerAndThePosition) {
     int pos;
     const char* what;
   } cases[] = {
-      {"", 1, "the expression is empty"},
       {"1 +", 4, "operand expected at the end"},
       {"(1 + 2", 7, "')' expected"},
       {"1 2", 3, "unexpected '2'"},
