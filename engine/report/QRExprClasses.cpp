@@ -6,10 +6,21 @@
 
 namespace kiv {
 
+namespace {
+// The font size in points that report files repeat after the font; the font keeps it.
+template <class T>
+void PublishFontSize(TClassBuilder<T>& b) {
+  b.Int(
+       "FontSize", [](T& c) { return c.GetFont()->GetSize(); },
+       [](T& c, int v) { c.GetFont()->SetSize(v); })
+      .NotStored();
+}
+}  // namespace
+
 void RegisterExpressionClasses(TClassRegistry& r) {
   using E = TQRExpr;
-  r.Register<TQRExpr>()
-      .Enum("Alignment", &E::GetAlignment, &E::SetAlignment, AlignmentInfo(), taLeftJustify)
+  auto expr = r.Register<TQRExpr>();
+  expr.Enum("Alignment", &E::GetAlignment, &E::SetAlignment, AlignmentInfo(), taLeftJustify)
       .Bool("AlignToBand", &E::GetAlignToBand, &E::SetAlignToBand, false)
       .Bool("AutoSize", &E::GetAutoSize, &E::SetAutoSize, true)
       .Bool("AutoStretch", &E::GetAutoStretch, &E::SetAutoStretch, false)
@@ -21,9 +32,10 @@ void RegisterExpressionClasses(TClassRegistry& r) {
       .Bool("Transparent", &E::GetTransparent, &E::SetTransparent, false)
       .Bool("WordWrap", &E::GetWordWrap, &E::SetWordWrap, true)
       .Event<void(TObject*, String&)>("OnPrint", &E::OnPrint);
+  PublishFontSize(expr);
   using M = TQRExprMemo;
-  r.Register<TQRExprMemo>()
-      .Enum("Alignment", &M::GetAlignment, &M::SetAlignment, AlignmentInfo(), taLeftJustify)
+  auto memo = r.Register<TQRExprMemo>();
+  memo.Enum("Alignment", &M::GetAlignment, &M::SetAlignment, AlignmentInfo(), taLeftJustify)
       .Bool("AlignToBand", &M::GetAlignToBand, &M::SetAlignToBand, false)
       .Bool("AutoSize", &M::GetAutoSize, &M::SetAutoSize, false)
       .Bool("AutoStretch", &M::GetAutoStretch, &M::SetAutoStretch, false)
@@ -32,6 +44,7 @@ void RegisterExpressionClasses(TClassRegistry& r) {
       .Bool("RemoveBlankLines", &M::GetRemoveBlankLines, &M::SetRemoveBlankLines, false)
       .Bool("Transparent", &M::GetTransparent, &M::SetTransparent, false)
       .Bool("WordWrap", &M::GetWordWrap, &M::SetWordWrap, true);
+  PublishFontSize(memo);
 }
 
 }  // namespace kiv
