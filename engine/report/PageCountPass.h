@@ -2,6 +2,9 @@
 // "Page 3 of 12": a report whose output asks for its page count runs twice, first into pages
 // that measure like the real ones but keep nothing, then for real with the count known.
 
+#include <memory>
+
+#include "engine/graphics/Canvas.h"
 #include "engine/graphics/Gdi.h"
 #include "engine/report/QuickRep.h"
 
