@@ -25,7 +25,7 @@ struct TWorld {
   TQREvEnvironment env;
   TWorld() {
     data->SetName("Orders");
-    data->AddField("ID", ftInteger);
+    data->AddField("ID", ftLargeint);
     data->AddField("Amount", ftFloat);
     data->AddField("Item", ftString, 20);
     data->AddField("Paid", ftBoolean);
