@@ -72,6 +72,7 @@ TQREvResult TQRExpr::GetValue() {
 
 void TQRExpr::Prepare() {
   TQRCustomLabel::Prepare();
+  reset_pending_ = false;
   TCustomQuickRep* report = GetParentReport();
   evaluator_.SetName(GetName().empty() ? ClassName() : GetName());
   evaluator_.SetDatasets(report != nullptr ? report->AllDataSets() : std::vector<TDataSet*>{});
@@ -96,12 +97,16 @@ void TQRExpr::UnPrepare() {
 
 void TQRExpr::QRNotification(TObject* Sender, int Operation) {
   TQRCustomLabel::QRNotification(Sender, Operation);
-  if (Operation == 0) evaluator_.DoAggregate();
+  if (Operation != 0) return;
+  if (reset_pending_) evaluator_.Reset();
+  reset_pending_ = false;
+  evaluator_.DoAggregate();
 }
 
 void TQRExpr::Print(int OfsX, int OfsY) {
   TQRCustomLabel::Print(OfsX, OfsY);
-  if (reset_after_print_) evaluator_.Reset();
+  // Not at once: a band printed again on the next page must show the same total.
+  if (reset_after_print_) reset_pending_ = true;
 }
 
 String TQRExpr::PrintText() {

@@ -23,7 +23,7 @@ class TQRExpr : public TQRCustomLabel {
   /// FormatFloat mask for numeric results; empty: the general format.
   const String& GetMask() const { return mask_; }
   void SetMask(const String& m);
-  /// The aggregates start again after each print.
+  /// The aggregates start again after each print (when the next record comes).
   bool GetResetAfterPrint() const { return reset_after_print_; }
   void SetResetAfterPrint(bool v) { reset_after_print_ = v; }
   /// The report, a sub-detail or another notify source; nullptr: the report when the
@@ -33,7 +33,10 @@ class TQRExpr : public TQRCustomLabel {
 
   /// The value on the current records; an error result while not prepared.
   TQREvResult GetValue();
-  void Reset() { evaluator_.Reset(); }
+  void Reset() {
+    evaluator_.Reset();
+    reset_pending_ = false;
+  }
   TQREvaluator& Evaluator() { return evaluator_; }
 
   /// Sees, and may change, the text about to print.
@@ -58,6 +61,7 @@ class TQRExpr : public TQRCustomLabel {
   bool reset_after_print_ = false;
   TComponent* master_ = nullptr;
   TComponent* registered_with_ = nullptr;
+  bool reset_pending_ = false;
   TQREvaluator evaluator_;
 };
 

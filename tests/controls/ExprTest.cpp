@@ -156,6 +156,40 @@ TEST(ExprTest, GroupFootersTotalTheirGroupWithResetAfterPrint) {
   }
 }
 
+TEST(ExprTest, AGroupWhoseMasterIsASubDetailBreaksItsRecords) {
+  TTextReport r;
+  Numbers(r, 2);
+  auto* lines = new TMemDataSet(r.report.get());
+  lines->SetName("Lines");
+  lines->AddField("kind", ftString, 5);
+  lines->AddField("d", ftInteger);
+  lines->Open();
+  lines->AppendRecord({"x", 1});
+  lines->AppendRecord({"x", 2});
+  lines->AppendRecord({"y", 4});
+  auto* sub = new TQRSubDetail(r.report.get());
+  sub->SetParent(r.report.get());
+  sub->SetDataSet(lines);
+  sub->GetBandSize()->SetNative(0, 10);
+  sub->GetBandSize()->SetNative(1, 1900);
+  r.Add<TKivQRExpr>(sub, 0, 0, 1000, 10)->SetExpression(U"d");
+  auto* group = new TQRGroup(r.report.get());
+  group->SetParent(r.report.get());
+  group->SetMaster(sub);
+  group->SetExpression(U"Lines.kind");
+  group->GetBandSize()->SetNative(0, 10);
+  group->GetBandSize()->SetNative(1, 1900);
+  r.Add<TKivQRExpr>(group, 0, 0, 1000, 10)->SetExpression(U"'[' + kind");
+  TQRBand* footer = r.AddBand(rbGroupFooter, 10);
+  group->SetFooterBand(footer);
+  auto* total = r.Add<TKivQRExpr>(footer, 0, 0, 1000, 10);
+  total->SetExpression(U"kind + '] ' + STR(SUM(d))");
+  total->SetMaster(sub);
+  total->SetResetAfterPrint(true);
+  r.Run();
+  EXPECT_EQ(r.TextLine(), "[x|1|2|x] 3|[y|4|y] 4|[x|1|2|x] 3|[y|4|y] 4");
+}
+
 TEST(ExprTest, ASyntaxErrorStopsTheRunNamingTheControl) {
   TTextReport r;
   Numbers(r, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/data/DataClasses.h"
+#include "engine/data/MemDataSet.h"
 #include "engine/graphics/Document.h"
 #include "engine/persistence/FormLoader.h"
 #include "engine/report/DocumentPageSink.h"
@@ -231,6 +232,24 @@ TEST_F(GroupReportTest, APageCountRunsTheReportTwiceOnlyWhenAsked) {
   }
 }
 
+TEST_F(GroupReportTest, AnExpressionMemoMergesItsLinesAndCanDropBlankOnes) {
+  Orders(3, 2, 1);
+  const std::string memo = Control("Totals", "TQRExprMemo",
+                                   "      AutoStretch = True\n"
+                                   "      RemoveBlankLines = True\n"
+                                   "      Lines.Strings = (\n"
+                                   "        'Orders: {COUNT} of {''{''}all{''}''}'\n"
+                                   "        '  {IF(COUNT > 99, ''many'', '''')}'\n"
+                                   "        'Total {FORMATNUMERIC(''0.00'', SUM(amount))}')\n");
+  std::string text = GroupReport(db_, "", "");
+  const size_t summary = text.find("  object Summary");
+  text = text.substr(0, summary) + Band("Summary", "TQRBand", "rbSummary", "", memo) + "end\n";
+  const auto texts = TextsOnly(Render(text));
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()),
+            (std::vector<std::string>{"Orders: 6 of {all}", "Total 11.50"}));
+}
+
 TEST_F(GroupReportTest, ASyntaxErrorStopsTheRunNamingTheControlAndPosition) {
   Orders(1, 0, 0);
   std::string text = GroupReport(db_, "", "");
@@ -244,6 +263,56 @@ TEST_F(GroupReportTest, ASyntaxErrorStopsTheRunNamingTheControlAndPosition) {
   }
   text = Replace(GroupReport(db_, "", ""), "Expression = 'name'", "Expression = 'name +'");
   EXPECT_THROW(Render(text), EQRExprError);
+}
+
+// Needs two prints to finish: its band continues on the next page.
+class TTwoPrints : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  void Prepare() override {
+    TQRPrintable::Prepare();
+    prints_ = 0;
+  }
+  void Print(int, int) override {
+    SetPrintFinished(++prints_ >= 2);
+    NoteProgress();
+  }
+
+ private:
+  int prints_ = 0;
+};
+
+TEST(GroupReport, ATotalPrintedAgainOnTheNextPageKeepsItsValue) {
+  auto rep = MakeOwned<TQuickRep>();
+  auto* data = new TMemDataSet(rep.get());
+  data->AddField("n", ftInteger);
+  data->Open();
+  for (int i = 1; i <= 3; ++i)
+    data->AppendRecord({i});
+  rep->SetDataSet(data);
+  auto* summary = new TQRBand(rep.get());
+  summary->SetParent(rep.get());
+  summary->SetBandType(rbSummary);
+  summary->GetBandSize()->SetNative(0, 50);
+  summary->GetBandSize()->SetNative(1, 1900);
+  auto* total = new TQRExpr(rep.get());
+  total->SetParent(summary);
+  total->SetExpression(U"'Total ' + STR(SUM(n))");
+  total->SetResetAfterPrint(true);
+  total->SetAutoSize(false);
+  total->GetSize()->SetNative(0, 40);
+  total->GetSize()->SetNative(3, 600);
+  (new TTwoPrints(rep.get()))->SetParent(summary);
+  TRecordingDocument doc;
+  TDocumentPageSink sink(doc);
+  ASSERT_EQ(rep->Print(sink), 2);
+  std::vector<std::string> texts;
+  for (const TRecordedPage& page : doc.Pages()) {
+    for (const TRecordedOp& op : page.ops) {
+      if (op.op == "text") texts.push_back(ToUtf8(op.text));
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Total 6", "Total 6"}));
 }
 
 }  // namespace
