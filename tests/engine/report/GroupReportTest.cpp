@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/data/DataClasses.h"
@@ -248,6 +249,33 @@ TEST_F(GroupReportTest, AnExpressionMemoMergesItsLinesAndCanDropBlankOnes) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()),
             (std::vector<std::string>{"Orders: 6 of {all}", "Total 11.50"}));
+}
+
+TEST_F(GroupReportTest, TwoGroupReportsPrintAtOnceOnTwoThreadsAsOneAfterTheOther) {
+  Orders(40, 30, 50);
+  const std::string footer =
+      Band("PageFoot", "TQRBand", "rbPageFooter", "",
+           Expr("PageOf", "'Page ' + STR(PAGENUMBER) + ' of ' + STR(PAGECOUNT)", false));
+  const std::string text = GroupReport(db_, "", footer);
+  auto run = [&](std::string& json) {
+    const form::TFormSource src{"groups.dfm"};
+    TOwned<TComponent> root = LoadForm(form::ReadForm(text, src), src, registry_);
+    TRecordingDocument doc;
+    TDocumentPageSink sink(doc);
+    TReportRunOptions o;
+    o.Now = 45000.5;
+    static_cast<TCustomQuickRep*>(root.get())->Print(sink, o);
+    json = doc.Json();
+  };
+  std::string alone, a, b;
+  run(alone);
+  std::thread ta([&] { run(a); });
+  std::thread tb([&] { run(b); });
+  ta.join();
+  tb.join();
+  EXPECT_NE(alone.find("Page 1 of "), std::string::npos);
+  EXPECT_EQ(a, alone);
+  EXPECT_EQ(b, alone);
 }
 
 TEST_F(GroupReportTest, ASyntaxErrorStopsTheRunNamingTheControlAndPosition) {
