@@ -7,7 +7,11 @@
 
 #include "TextTestSupport.h"
 #include "engine/data/MemDataSet.h"
+#include "engine/persistence/FormLoader.h"
+#include "engine/persistence/FormSaver.h"
 #include "engine/report/QREvaluator.h"
+#include "engine/streaming/TextFormReader.h"
+#include "engine/streaming/TextFormWriter.h"
 
 namespace kiv {
 namespace {
@@ -203,6 +207,55 @@ TEST(ExprTest, ASyntaxErrorStopsTheRunNamingTheControl) {
     EXPECT_STREQ(x.what(), "Broken: expression 'SUM(n' at position 6: ')' or ',' expected");
   }
   EXPECT_FALSE(r.report->IsRunning());
+}
+
+TEST(ExprTest, FormFilesHoldTheExpressionControls) {
+  const char* source =
+      "object R: TQuickRep\n"
+      "  object B: TQRBand\n"
+      "    BandType = rbDetail\n"
+      "    object E: TKivQRExpr\n"
+      "      Expression = 'SUM(n)'\n"
+      "      Master = R\n"
+      "      ResetAfterPrint = True\n"
+      "      Mask = '0.00'\n"
+      "    end\n"
+      "    object M: TKivQRExprMemo\n"
+      "      Template.Strings = (\n"
+      "        'No. {n}'\n"
+      "        '%%{label}')\n"
+      "      RemoveBlankMarker = '%%'\n"
+      "    end\n"
+      "    object Plain: TKivQRExprMemo\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  const form::TFormSource src{"exprs.dfm"};
+  TOwned<TComponent> root = LoadForm(form::ReadTextForm(source, src), src, test::TextClasses());
+  auto* e = dynamic_cast<TKivQRExpr*>(root->FindComponent("E"));
+  auto* m = dynamic_cast<TKivQRExprMemo*>(root->FindComponent("M"));
+  auto* plain = dynamic_cast<TKivQRExprMemo*>(root->FindComponent("Plain"));
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(e->GetMaster(), root.get());
+  EXPECT_TRUE(e->GetResetAfterPrint());
+  EXPECT_EQ(ToUtf8(e->GetMask()), "0.00");
+  EXPECT_EQ(m->GetTemplate()->Count(), 2);
+  EXPECT_EQ(ToUtf8(m->GetRemoveBlankMarker()), "%%");
+  EXPECT_EQ(ToUtf8(plain->GetRemoveBlankMarker()), "#-");
+
+  const std::string saved = form::WriteTextForm(SaveForm(*root, test::TextClasses()));
+  EXPECT_NE(saved.find("Expression = 'SUM(n)'"), std::string::npos);
+  EXPECT_NE(saved.find("Master = Owner"), std::string::npos) << "the root";
+  EXPECT_NE(saved.find("'%%{label}'"), std::string::npos);
+  EXPECT_NE(saved.find("RemoveBlankMarker = '%%'"), std::string::npos);
+  EXPECT_EQ(saved.find("RemoveBlankMarker = '#-'"), std::string::npos) << "the default";
+
+  const std::string wrong =
+      "object R: TQuickRep\n  object B: TQRBand\n    object E: TKivQRExpr\n"
+      "      Master = B\n    end\n  end\nend\n";
+  EXPECT_THROW(LoadForm(form::ReadTextForm(wrong, src), src, test::TextClasses()), Exception);
 }
 
 TEST(ExprMemoTest, BlankLineRule) {
