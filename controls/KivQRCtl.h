@@ -5,6 +5,7 @@
 #include "controls/CustomText.h"
 #include "controls/DBText.h"
 #include "controls/Shapes.h"
+#include "controls/ExprControls.h"
 #include "controls/Text.h"
 #include "controls/TextControlClasses.h"
 #include "controls/TextLayout.h"

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs the main job on the bundled examples: the customer list and the orders by customer over
-# their SQLite databases, to PDF and PNG under out/; the page of every pen and brush style on
-# the shapes, to PDF, PNG and SVG.
+# Runs the main job on the bundled examples, each over its SQLite database, to PDF and PNG under
+# out/: the customer list, the orders by customer, and the sales ledger grouped by customer with
+# totals and "Page N of M"; and the page of every pen and brush style on the shapes, to PDF, PNG
+# and SVG.
 set -eu
 build=${1:-build}
 kivqr="$build/app/kivqr"
@@ -15,6 +16,7 @@ make_db() {
 example=examples/customers
 make_db customers
 make_db orders
+make_db ledger
 mkdir -p out
 "$kivqr" --version
 "$kivqr" render "$example/customers.dfm" -o out/customers.pdf
@@ -27,3 +29,6 @@ echo "demo: out/customers.pdf ($(pdfinfo out/customers.pdf 2>/dev/null | awk '/^
 "$kivqr" render examples/orders/orders.dfm -o out/orders.pdf
 "$kivqr" render examples/orders/orders.dfm -o out/orders.png --dpi 150
 echo "demo: out/orders.pdf ($(pdfinfo out/orders.pdf 2>/dev/null | awk '/^Pages:/ {print $2}') pages) and out/orders-*.png"
+"$kivqr" render examples/ledger/ledger.dfm -o out/ledger.pdf
+"$kivqr" render examples/ledger/ledger.dfm -o out/ledger.png --dpi 150
+echo "demo: out/ledger.pdf ($(pdfinfo out/ledger.pdf 2>/dev/null | awk '/^Pages:/ {print $2}') pages) and out/ledger-*.png"

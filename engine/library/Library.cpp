@@ -4,6 +4,7 @@
 
 #include "controls/ShapeControlClasses.h"
 #include "controls/ContainerControlClasses.h"
+#include "controls/ExprControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
@@ -30,6 +31,7 @@ void InitializeLibrary() {
     RegisterTextControlClasses(r);
     RegisterShapeControlClasses(r);
     RegisterContainerControlClasses(r);
+    RegisterExprControlClasses(r);
     r.Freeze();
   });
 }

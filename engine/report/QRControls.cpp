@@ -377,6 +377,9 @@ String TQRSysData::PrintText() {
     case qrsDetailNo:
       value = IntToStr(report != nullptr ? report->RecordNumber() : 0);
       break;
+    case qrsPageCount:
+      value = IntToStr(report != nullptr ? report->PageCount() : 0);
+      break;
   }
   return prefix_ + value;
 }
@@ -389,7 +392,7 @@ void TQRSysData::Paint() {
   canvas->SetBkMode(TRANSPARENT);
   report_draw::TClip clip(*canvas, Rect(0, 0, GetWidth(), GetHeight()));
   static const char* kNames[] = {"(Time)",         "(Date)",         "(Date/Time)", "(Page#)",
-                                 "(Report title)", "(Detail count)", "(Detail#)"};
+                                 "(Report title)", "(Detail count)", "(Detail#)",   "(Page count)"};
   canvas->TextOut(0, 0, prefix_ + FromUtf8(kNames[data_]));
 }
 

@@ -139,7 +139,8 @@ enum TQRSysDataType : uint8_t {
   qrsPageNumber = 3,
   qrsReportTitle = 4,
   qrsDetailCount = 5,
-  qrsDetailNo = 6
+  qrsDetailNo = 6,
+  qrsPageCount = 7
 };
 
 /// Page number, date and time, report title or record numbers, after a text prefix.

@@ -8,6 +8,8 @@
 
 #include "engine/data/DataSet.h"
 #include "engine/format/DateTime.h"
+#include "engine/report/PageCountPass.h"
+#include "engine/report/QREvaluator.h"
 #include "engine/report/QRExportFilter.h"
 #include "engine/report/QRPrintable.h"
 #include "engine/report/ReportDraw.h"
@@ -111,7 +113,10 @@ void TQRPage::SetOrientation(TPrinterOrientation o) {
 }
 
 TCustomQuickRep::TCustomQuickRep(TComponent* AOwner)
-    : TCustomControl(AOwner), page_(std::make_unique<TQRPage>(this)) {
+    : TCustomControl(AOwner),
+      page_(std::make_unique<TQRPage>(this)),
+      environment_(std::make_unique<TQREvEnvironment>()) {
+  RegisterReportFunctions(*this);
   SetControlStyle(GetControlStyle() | csAcceptsControls);
   SetColor(clWhite);
   GetFont()->SetName(U"Arial");
@@ -216,26 +221,53 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   run_ = &run;
   record_number_ = 0;
   run_now_ = options.Now >= 0 ? options.Now : kiv::Now();
+  environment_->SetNow(run_now_);
+  environment_->ForgetCalls();
+  page_count_ = 0;
   int pages = 0;
   std::vector<TQRPrintable*> prepared;
-  auto finish = [&] {
+  auto unprepare = [&] {
     for (auto it = prepared.rbegin(); it != prepared.rend(); ++it)
       (*it)->UnPrepare();
+    prepared.clear();
+  };
+  auto prepare = [&] {
+    for (TQRPrintable* p : all) {
+      p->Prepare();
+      prepared.push_back(p);
+    }
+  };
+  auto finish = [&] {
+    unprepare();
     run_ = nullptr;
     export_filter_ = nullptr;
     printer_.reset();
+    page_count_ = 0;
     SetUnits(saved_units);
   };
   try {
     CheckPageFits(*this, sink, options.DpiX, options.DpiY);
     // During the run every size object answers in native units.
     SetUnits(Native);
+    prepare();
+    if (ReportAsksPageCount(*this)) {
+      // A first pass counts the pages; the controls start afresh for the real one.
+      TQRCountingPageSink counter;
+      TReportRunOptions counting = options;
+      counting.ExportFilter = nullptr;
+      counting.Progress = nullptr;
+      TReportRun first(*this, counter, counting);
+      run_ = &first;
+      export_filter_ = nullptr;
+      page_count_ = first.Run();
+      run_ = &run;
+      export_filter_ = options.ExportFilter;
+      record_number_ = 0;
+      unprepare();
+      prepare();
+    }
     if (export_filter_ != nullptr)
       export_filter_->Start(page_->WidthNative(), page_->LengthNative(), *GetFont());
-    for (TQRPrintable* p : all) {
-      p->Prepare();
-      prepared.push_back(p);
-    }
     pages = run.Run();
   } catch (...) {
     finish();

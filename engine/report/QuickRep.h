@@ -16,6 +16,7 @@ class TCanvas;
 class TDataSet;
 class TQRExportFilter;
 class TQRPrintable;
+class TQREvEnvironment;
 
 enum TQRPaperSize : uint8_t { Default = 0, Letter, Legal, A4, A5, Custom };
 enum TPrinterOrientation : uint8_t { poPortrait = 0, poLandscape = 1 };
@@ -145,6 +146,13 @@ class TCustomQuickRep : public TCustomControl {
 
   /// Every data set the report reads: the master and those of its sub-details.
   std::vector<TDataSet*> AllDataSets() const;
+  /// The values and functions every expression of the report sees besides fields: report
+  /// parameters, the application's functions, PAGENUMBER and PAGECOUNT (owned).
+  TQREvEnvironment* GetEnvironment() const { return environment_.get(); }
+  /// The number of pages of the current run: known when something asked for it (a first pass
+  /// counts them), else 0.
+  int PageCount() const { return page_count_; }
+
   /// Clients hear QRNotification(report, 0) each time the master data set advances.
   void AddNotifyClient(TComponent* client);
   void RemoveNotifyClient(TComponent* client);
@@ -175,6 +183,8 @@ class TCustomQuickRep : public TCustomControl {
   TQROptions options_ = (1 << FirstPageHeader) | (1 << LastPageFooter);
   int max_pages_ = 100000;
   std::vector<TComponent*> clients_;
+  std::unique_ptr<TQREvEnvironment> environment_;
+  int page_count_ = 0;
 
   // Run state.
   TReportRun* run_ = nullptr;

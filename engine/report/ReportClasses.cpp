@@ -4,6 +4,7 @@
 #include "engine/data/DataSet.h"
 #include "engine/report/QRControls.h"
 #include "engine/report/QRExportFilter.h"
+#include "engine/report/QRExprClasses.h"
 #include "engine/report/QuickRep.h"
 #include "engine/typeinfo/PlatformClasses.h"
 
@@ -23,7 +24,7 @@ const TEnumInfo kShapes{"TQRShapeType",
                          "qrsTopAndBottom", "qrsRightAndLeft", "qrsRoundRect"}};
 const TEnumInfo kSysData{"TQRSysDataType",
                          {"qrsTime", "qrsDate", "qrsDateTime", "qrsPageNumber", "qrsReportTitle",
-                          "qrsDetailCount", "qrsDetailNo"}};
+                          "qrsDetailCount", "qrsDetailNo", "qrsPageCount"}};
 
 template <class T>
 void PublishFrameAndSize(TClassBuilder<T>& b) {
@@ -161,6 +162,7 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Event<void(TObject*, bool&)>("BeforePrint", &TCustomQuickRep::BeforePrint)
       .Event<void(TObject*)>("AfterPrint", &TCustomQuickRep::AfterPrint);
   r.Register<TQuickRep>();
+  RegisterExpressionClasses(r);
 
   r.Register<TQRExportFilter>();
   r.Register<TQRTextExportFilter>();

@@ -319,18 +319,14 @@ void TReportRun::PrintSubDetails(TComponent* master) {
       if (ds->Eof() && !sd->GetPrintIfEmpty()) continue;
     }
     PrintBand(sd->GetHeaderBand());
-    if (ds != nullptr) {
-      while (!ds->Eof()) {
-        sd->NotifyClients(0);
-        PrintBand(sd);
-        PrintSubDetails(sd);
-        ds->Next();
-      }
-    } else {
-      sd->NotifyClients(0);
-      PrintBand(sd);
-      PrintSubDetails(sd);
-    }
+    group_breaks_->PrintRecords(
+        sd, ds,
+        [&] {
+          sd->NotifyClients(0);
+          PrintBand(sd);
+          PrintSubDetails(sd);
+        },
+        [this](TQRCustomBand* b) { PrintBand(b); });
     PrintBand(sd->GetFooterBand());
   }
 }
@@ -355,21 +351,18 @@ void TReportRun::PrintMasterRecords() {
     Progress();
   };
   TDataSet* ds = report_.GetDataSet();
-  if (ds == nullptr) {
-    print_record();
-    return;
+  if (ds != nullptr) {
+    if (!ds->GetActive()) ds->Open();
+    total_records_ = ds->RecordCount();
   }
-  if (!ds->GetActive()) ds->Open();
-  ds->First();
-  total_records_ = ds->RecordCount();
-  while (!ds->Eof()) {
-    print_record();
-    ds->Next();
-  }
+  group_breaks_->PrintRecords(&report_, ds, print_record,
+                              [this](TQRCustomBand* b) { PrintBand(b); });
 }
 
 int TReportRun::Run() {
   Classify();
+  group_breaks_ = std::make_unique<TQRGroupBreaks>(report_, groups_);
+  group_breaks_->Prepare();
   TDataSet* ds = report_.GetDataSet();
   bool empty = false;
   if (ds != nullptr) {
@@ -378,12 +371,8 @@ int TReportRun::Run() {
     empty = ds->Eof();
   }
   NewPage();
-  for (TQRGroup* g : groups_)
-    PrintBand(g);
   if (!empty || report_.GetPrintIfEmpty()) {
     PrintMasterRecords();
-    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
-      PrintBand((*it)->GetFooterBand());
     PrintBand(summary_);
   }
   EndPage(true);

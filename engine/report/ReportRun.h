@@ -2,8 +2,10 @@
 // One run of a report: pages, bands in their order, continuation of unfinished bands on the
 // next page, and the guards that stop runs that would never end. Internal to the engine.
 
+#include <memory>
 #include <vector>
 
+#include "engine/report/QRGroupBreaks.h"
 #include "engine/report/QuickRep.h"
 
 namespace kiv {
@@ -69,6 +71,7 @@ class TReportRun {
   std::vector<TQRCustomBand*> details_;  // rbDetail bands and loop bands, in child order
   std::vector<TQRCustomBand*> overlays_;
   std::vector<TQRGroup*> groups_;
+  std::unique_ptr<TQRGroupBreaks> group_breaks_;
   std::vector<TQRSubDetail*> sub_details_;
   std::vector<TQRCustomBand*> bands_;  // every band, for Prepare/UnPrepare
 };

@@ -68,6 +68,22 @@ grep -q "MaxPages" "$work/err" || { echo "FAIL: MaxPages not named"; fail=1; }
 expect 1 "render with a missing database" -- "$kivqr" render "$report" --set "Customers.DatabaseName=$work/none.db" -o "$work/n.pdf"
 grep -q "none.db" "$work/err" || { echo "FAIL: the missing database is not named"; fail=1; }
 [ -e "$work/none.db" ] && { echo "FAIL: a database file was created"; fail=1; }
+# The ledger example: groups with totals and "Page N of M".
+sqlite3 "$work/l.db" < "$src/examples/ledger/ledger.sql"
+ledger="$src/examples/ledger/ledger.dfm"
+expect 0 "render the ledger" -- "$kivqr" render "$ledger" --set "Invoices.DatabaseName=$work/l.db" -o "$work/l.txt"
+grep -q "Page 1 of 4" "$work/l.txt" || { echo "FAIL: no page count in the ledger"; fail=1; }
+grep -q "9 invoices for Adler & Sons" "$work/l.txt" || { echo "FAIL: no group total in the ledger"; fail=1; }
+# Report parameters reach the expressions; a malformed one is a usage error.
+sed -e "s/Expression = 'SUM(amount)'/Expression = 'SUM(amount) * Rate'/" \
+    -e "s/'Sales ledger 2026'/'Sales ledger'/" "$ledger" >"$work/p.dfm"
+expect 0 "render with --param" -- "$kivqr" render "$work/p.dfm" --set "Invoices.DatabaseName=$work/l.db" --param Rate=2 -o "$work/p.txt"
+grep -q "316,083.68" "$work/p.txt" || { echo "FAIL: --param Rate=2 does not double the grand total"; fail=1; }
+expect 2 "render with a malformed --param" -- "$kivqr" render "$ledger" --param "no name=1" -o "$work/q.txt"
+printf 'object R: TQuickRep\n  object B: TQRBand\n    BandType = rbDetail\n    object E: TQRExpr\n      Expression = %s\n    end\n  end\nend\n' "'1 +'" >"$work/e.dfm"
+expect 1 "render with a broken expression" -- "$kivqr" render "$work/e.dfm" -o "$work/e.pdf"
+grep -q "E: expression '1 +' at position 4" "$work/err" || { echo "FAIL: the broken expression is not named"; cat "$work/err"; fail=1; }
+[ -e "$work/e.pdf" ] && { echo "FAIL: output written for a failed run"; fail=1; }
 expect 1 "render with a bad --set" -- "$kivqr" render "$report" --set "Nobody.X=1" -o "$work/b.pdf"
 expect 2 "render with an unknown format" -- "$kivqr" render "$report" --format doc
 [ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
