@@ -15,6 +15,10 @@
 
 namespace kiv {
 
+namespace {
+constexpr size_t kMaxValueBytes = size_t{256} << 20;
+}  // namespace
+
 KIV_IMPLEMENT_CLASS(TCsvDataSet, TDataSet)
 
 namespace {
@@ -429,7 +433,10 @@ void TCsvDataSet::Load() {
                                     " but the header has " + std::to_string(columns_));
     }
     for (const auto& [start, length] : fields) {
-      if (length > UINT32_MAX) fail(reader.RecordLine(), "a value is too long");
+      // The same bound as a database value: one field never holds a runaway file.
+      if (length > kMaxValueBytes)
+        fail(reader.RecordLine(),
+             "a value of more than " + std::to_string(kMaxValueBytes >> 20) + " MiB");
       TCell cell;
       cell.Int = static_cast<int64_t>(start);
       cell.Length = static_cast<uint32_t>(length);

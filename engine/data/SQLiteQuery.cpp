@@ -571,6 +571,10 @@ std::string TSQLiteQuery::SourceFile() const {
   return ResolvePath(name);
 }
 
+namespace {
+constexpr int kMaxValueBytes = 256 << 20;
+}  // namespace
+
 void TSQLiteQuery::OpenCursor(bool for_field_defs) {
   auto c = std::make_unique<TCursor>();
   const std::string name = ToUtf8(database_name_);
@@ -589,6 +593,9 @@ void TSQLiteQuery::OpenCursor(bool for_field_defs) {
     Error("cannot open database file '" + path + "': " + why);
   }
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // One value may hold at most this much: a 1 GB blob would otherwise be read whole. SQLite
+  // answers a larger one with "string or blob too big", which names this set.
+  sqlite3_limit(c->db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 0);
