@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/Files.h"
+#include "engine/streaming/FormErrors.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/streaming/TextFormWriter.h"
 
@@ -32,7 +33,14 @@ void PrintHelp() {
 int Convert(const std::vector<std::string>& args, const TGlobalOptions&) {
   if (args.size() != 2) throw UsageError{"convert needs IN and OUT"};
   kiv::form::TFormObject tree = kiv::form::ReadFormFile(args[0]);
-  kiv::WriteFileAtomically(args[1], kiv::form::WriteTextForm(tree));
+  std::string text;
+  try {
+    text = kiv::form::WriteTextForm(tree);
+  } catch (const kiv::EWriteError& e) {
+    // The writer names the object; the user needs the file too.
+    throw kiv::EWriteError(args[0] + ": " + e.what());
+  }
+  kiv::WriteFileAtomically(args[1], text);
   return 0;
 }
 

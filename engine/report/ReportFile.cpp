@@ -32,12 +32,14 @@ TCustomQuickRep* FindReport(TComponent& root) {
 
 TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& classes,
                              const TReportFileOptions& options) {
-  form::TFormObject tree = form::ReadFormFile(path);
+  form::TFormSource source;
+  form::TFormObject tree = form::ReadFormFile(path, &source);
   const std::string base = DirName(path);
   TFormLoadOptions lo;
   lo.Lenient = options.Lenient;
   lo.Warn = options.Warn;
   lo.Handlers = options.Handlers;
+  lo.StrictHandlers = options.StrictHandlers;
   lo.Forms = options.Forms;
   lo.BaseDir = base;
   lo.OnCreated = [base](TComponent& c) {
@@ -49,7 +51,7 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
     return classes.Find(LooksLikeReport(node) ? "TQuickRep" : "TForm");
   };
   TLoadedReport loaded;
-  loaded.Root = LoadForm(tree, form::TFormSource{path}, classes, lo);
+  loaded.Root = LoadForm(tree, source, classes, lo);
   loaded.Report = FindReport(*loaded.Root);
   if (loaded.Report == nullptr) throw Exception(path + ": the file holds no report");
   return loaded;

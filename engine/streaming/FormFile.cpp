@@ -38,7 +38,7 @@ TFormObject ReadForm(std::string_view bytes, const TFormSource& src) {
   return IsBinaryForm(bytes) ? ReadBinaryForm(bytes, src) : ReadTextForm(bytes, src);
 }
 
-TFormObject ReadFormFile(const std::string& path) {
+TFormObject ReadFormFile(const std::string& path, TFormSource* source) {
   TFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) CannotOpen(path, errno);
   struct stat info {};
@@ -55,7 +55,8 @@ TFormObject ReadFormFile(const std::string& path) {
     }
     bytes.append(buf, static_cast<size_t>(n));
   }
-  return ReadForm(bytes, TFormSource{path});
+  if (source != nullptr) *source = TFormSource{path, IsBinaryForm(bytes)};
+  return ReadForm(bytes, TFormSource{path, IsBinaryForm(bytes)});
 }
 
 }  // namespace kiv::form

@@ -12,7 +12,8 @@ namespace kiv::form {
 bool IsBinaryForm(std::string_view bytes);
 /// Reads text or binary by the first bytes.
 TFormObject ReadForm(std::string_view bytes, const TFormSource& src);
-/// Reads a file; EStreamError naming the path when it cannot be read.
-TFormObject ReadFormFile(const std::string& path);
+/// Reads a file; EStreamError naming the path when it cannot be read. `source`, when given,
+/// receives the path and whether the file is binary.
+TFormObject ReadFormFile(const std::string& path, TFormSource* source = nullptr);
 
 }  // namespace kiv::form
