@@ -60,6 +60,8 @@ class TQRCustomLabel : public TQRPrintable {
   virtual String PrintText() { return GetText(); }
   void Paint() override;
   void AdjustSize();
+  /// Whether long lines wrap: WordWrap, except on auto-sized labels.
+  bool Wraps() const;
   TStringList* lines_ = nullptr;  // set by memo-like descendants; not owned here
 
  private:
