@@ -147,7 +147,9 @@ TEST(LabelPrint, LinesBreakAsTheLabelAsks) {
     expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
     joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
     EXPECT_EQ(joined, expected);
-    if (!c.break_on_spaces) EXPECT_NE(lines[0], "Cliente");
+    if (!c.break_on_spaces) {
+      EXPECT_NE(lines[0], "Cliente");
+    }
   }
 }
 
