@@ -221,10 +221,12 @@ class TCustomQuickRep : public TCustomControl {
     int IDReport = 0;
   };
   TKeptValues Kept;
-  // The application's own page and data hooks; nothing here calls them.
-  std::function<void(TObject* Sender, bool& MoreData)> OnNeedData;
+  /// Each page of a run: before its first band, after its last (the page footer).
   std::function<void(TObject* Sender)> OnStartPage;
   std::function<void(TObject* Sender)> OnEndPage;
+  // The application's data and preview hooks: reports here read data sets and have no
+  // preview window, so nothing calls these.
+  std::function<void(TObject* Sender, bool& MoreData)> OnNeedData;
   std::function<void(TObject* Sender)> OnPreview;
   std::function<void(TObject* Sender)> AfterPreview;
 
