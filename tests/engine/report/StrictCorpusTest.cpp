@@ -18,6 +18,7 @@
 #include "engine/graphics/Document.h"
 #include "engine/library/Library.h"
 #include "engine/report/DocumentPageSink.h"
+#include "engine/report/QRControls.h"
 #include "engine/report/ReportFile.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/streaming/TextFormWriter.h"
@@ -222,6 +223,64 @@ TEST(StrictCorpus, NineInTenRealFilesLoadWithoutLenientModeAndPrint) {
             << waiting << " wait only for stock classes or properties modelled elsewhere\n"
             << report.str();
   EXPECT_GE((printed + waiting) * 10, static_cast<int>(files.size()) * 9) << report.str();
+}
+
+// Auto-sized labels of the bands every page prints (title, headers, footers) show their whole
+// caption in one piece, whatever their stored width.
+TEST(StrictCorpus, AutoSizedCaptionsPrintWhole) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << kCorpus << " not present";
+  const TClassRegistry& classes = RuntimeClasses();
+  int checked = 0;
+  for (const fs::path& dir : {kCorpus, kCorpus / "binary"}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().extension() != ".dfm") continue;
+      SCOPED_TRACE(entry.path().filename().string());
+      TReportFileOptions options;
+      options.Lenient = true;
+      TLoadedReport loaded;
+      try {
+        loaded = LoadReportFile(entry.path().string(), classes, options);
+      } catch (const std::exception&) {
+        continue;  // a file without a report
+      }
+      std::vector<String> captions;
+      for (int i = 0; i < loaded.Root->ComponentCount(); ++i) {
+        auto* label = dynamic_cast<TQRLabel*>(loaded.Root->Components(i));
+        auto* band = label != nullptr ? dynamic_cast<TQRCustomBand*>(label->GetParent()) : nullptr;
+        if (band == nullptr || !label->GetAutoSize() || !label->GetEnabled() ||
+            !band->GetEnabled() || !label->GetEventHandlerName("OnPrint").empty())
+          continue;
+        const TQRBandType type = band->GetBandType();
+        if (type != rbTitle && type != rbPageHeader && type != rbColumnHeader) continue;
+        const String caption = label->GetCaption();
+        if (caption.empty() || caption.find_first_of(U"\r\n") != String::npos) continue;
+        captions.push_back(caption);
+      }
+      if (captions.empty()) continue;
+      TRecordingDocument doc;
+      TDocumentPageSink sink(doc);
+      TReportRunOptions run;
+      run.DpiX = run.DpiY = 300;
+      run.MaxPages = 1;
+      try {
+        loaded.Report->Print(sink, run);
+      } catch (const std::exception&) {
+        // Past the first page: what matters is on it.
+      }
+      if (doc.Pages().empty()) continue;
+      std::vector<String> texts;
+      for (const TRecordedOp& op : doc.Pages().front().ops) {
+        if (op.op == "text") texts.push_back(op.text);
+      }
+      for (const String& c : captions) {
+        ++checked;
+        EXPECT_TRUE(std::find(texts.begin(), texts.end(), c) != texts.end())
+            << "not printed whole: " << ToUtf8(c);
+      }
+    }
+  }
+  std::cout << checked << " auto-sized captions checked\n";
+  EXPECT_GT(checked, 100);
 }
 
 }  // namespace
