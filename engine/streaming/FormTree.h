@@ -25,7 +25,7 @@ struct TFormCollectionItem {
 };
 
 enum class TValueType {
-  Null,        // no value (binary vaNull)
+  Null,        // no value (binary vaNull, text Null)
   Integer,     // Int
   Float,       // Float, with FloatKind
   String,      // Str, with StringKind
