@@ -15,6 +15,7 @@
 #include "engine/base/Exception.h"
 #include "engine/controls/Form.h"
 #include "engine/data/MemDataSet.h"
+#include "engine/graphics/Color.h"
 #include "engine/graphics/Document.h"
 #include "engine/library/Library.h"
 #include "engine/report/DocumentPageSink.h"
@@ -281,6 +282,70 @@ TEST(StrictCorpus, AutoSizedCaptionsPrintWhole) {
   }
   std::cout << checked << " auto-sized captions checked\n";
   EXPECT_GT(checked, 100);
+}
+
+// Opaque labels aligned to the bands every page prints paint their own rectangle: no fill of their
+// colour spans the band they share with other controls.
+TEST(StrictCorpus, OpaqueLabelsAlignedToTheBandLeaveTheirNeighbours) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << kCorpus << " not present";
+  const TClassRegistry& classes = RuntimeClasses();
+  constexpr int kDpi = 300;
+  int checked = 0;
+  for (const fs::path& dir : {kCorpus, kCorpus / "binary"}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().extension() != ".dfm") continue;
+      SCOPED_TRACE(entry.path().filename().string());
+      TReportFileOptions options;
+      options.Lenient = true;
+      TLoadedReport loaded;
+      try {
+        loaded = LoadReportFile(entry.path().string(), classes, options);
+      } catch (const std::exception&) {
+        continue;
+      }
+      // Band width on the page, in pixels, by colour of the labels to watch.
+      std::vector<std::pair<std::string, int>> watched;
+      for (int i = 0; i < loaded.Root->ComponentCount(); ++i) {
+        auto* label = dynamic_cast<TQRCustomLabel*>(loaded.Root->Components(i));
+        auto* band = label != nullptr ? dynamic_cast<TQRCustomBand*>(label->GetParent()) : nullptr;
+        if (band == nullptr || !label->GetAlignToBand() || label->GetTransparent() ||
+            (ColorToRGB(band->GetColor()) != clWhite &&  // the band's own fill
+             ColorToRGB(label->GetColor()) == ColorToRGB(band->GetColor())) ||
+            band->ControlCount() < 2)
+          continue;
+        const TQRBandType type = band->GetBandType();
+        if (type != rbTitle && type != rbPageHeader && type != rbColumnHeader &&
+            type != rbPageFooter)
+          continue;
+        const int band_px =
+            static_cast<int>(Round(band->GetBandSize()->GetNative(1) * kDpi / 254.0L));
+        if (label->GetSize()->GetNative(3) * kDpi / 254.0L >= band_px - 2) continue;
+        watched.emplace_back(ColorToHex(ColorToRGB(label->GetColor())), band_px);
+      }
+      if (watched.empty()) continue;
+      TRecordingDocument doc;
+      TDocumentPageSink sink(doc);
+      TReportRunOptions run;
+      run.DpiX = run.DpiY = kDpi;
+      run.MaxPages = 1;
+      try {
+        loaded.Report->Print(sink, run);
+      } catch (const std::exception&) {
+      }
+      if (doc.Pages().empty()) continue;
+      checked += static_cast<int>(watched.size());
+      for (const TRecordedOp& op : doc.Pages().front().ops) {
+        if (op.op != "fill_rect") continue;
+        for (const auto& [color, band_px] : watched) {
+          EXPECT_FALSE(op.color == color && op.rect.Width() >= band_px - 1)
+              << "a fill of " << color << " spans the band: " << op.rect.Left << ".."
+              << op.rect.Right;
+        }
+      }
+    }
+  }
+  std::cout << checked << " opaque labels aligned to their band checked\n";
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
