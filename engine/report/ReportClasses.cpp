@@ -232,7 +232,7 @@ void RegisterReportClasses(TClassRegistry& r) {
     r.Register<TQRPrintable>().KeptInt<kept, &K::XLColumn>("XLColumn", 0);
     r.Register<TQRCustomLabel>()
         .KeptEnum<kept, &K::ExportAs>("ExportAs", kExportAs, 0)
-        .KeptInt<kept, &K::FontSize>("FontSize")
+        .KeptInt<kept, &K::FontSize>("FontSize", 0)
         .Bool("FullJustify", &TQRCustomLabel::GetFullJustify, &TQRCustomLabel::SetFullJustify,
               false)
         .KeptInt<kept, &K::MaxBreakChars>("MaxBreakChars", 0)
@@ -245,7 +245,7 @@ void RegisterReportClasses(TClassRegistry& r) {
         .Event("OnPrint", &TQRCustomLabel::OnPrint);
     r.Register<TQRShape>()
         .KeptFloat<kept, &K::RoundFactor>("RoundFactor")
-        .KeptInt<kept, &K::VertAdjust>("VertAdjust");
+        .KeptInt<kept, &K::VertAdjust>("VertAdjust", 0);
   }
   {
     constexpr auto kept = &TQRCustomBand::Kept;
@@ -258,21 +258,21 @@ void RegisterReportClasses(TClassRegistry& r) {
     constexpr auto ps = &TQRPrinterSettings::Values;
     using V = TQRPrinterSettings::TValues;
     r.Register<TQRPrinterSettings>()
-        .KeptInt<ps, &V::Collate>("Collate")
-        .KeptInt<ps, &V::ColorOption>("ColorOption")
-        .KeptInt<ps, &V::Copies>("Copies")
-        .KeptInt<ps, &V::CustomBinCode>("CustomBinCode")
-        .KeptInt<ps, &V::CustomPaperCode>("CustomPaperCode")
-        .KeptBool<ps, &V::Duplex>("Duplex")
-        .KeptInt<ps, &V::ExtendedDuplex>("ExtendedDuplex")
-        .KeptInt<ps, &V::FirstPage>("FirstPage")
-        .KeptInt<ps, &V::LastPage>("LastPage")
-        .KeptEnum<ps, &V::OutputBin>("OutputBin", kBins)
-        .KeptBool<ps, &V::PrintMetaFile>("PrintMetaFile")
-        .KeptInt<ps, &V::PrintQuality>("PrintQuality")
-        .KeptBool<ps, &V::UseCustomBinCode>("UseCustomBinCode")
-        .KeptBool<ps, &V::UseCustomPaperCode>("UseCustomPaperCode")
-        .KeptBool<ps, &V::UseStandardprinter>("UseStandardprinter");
+        .KeptInt<ps, &V::Collate>("Collate", 0)
+        .KeptInt<ps, &V::ColorOption>("ColorOption", 0)
+        .KeptInt<ps, &V::Copies>("Copies", 1)
+        .KeptInt<ps, &V::CustomBinCode>("CustomBinCode", 0)
+        .KeptInt<ps, &V::CustomPaperCode>("CustomPaperCode", 0)
+        .KeptBool<ps, &V::Duplex>("Duplex", false)
+        .KeptInt<ps, &V::ExtendedDuplex>("ExtendedDuplex", 0)
+        .KeptInt<ps, &V::FirstPage>("FirstPage", 0)
+        .KeptInt<ps, &V::LastPage>("LastPage", 0)
+        .KeptEnum<ps, &V::OutputBin>("OutputBin", kBins, 6)
+        .KeptBool<ps, &V::PrintMetaFile>("PrintMetaFile", false)
+        .KeptInt<ps, &V::PrintQuality>("PrintQuality", 0)
+        .KeptBool<ps, &V::UseCustomBinCode>("UseCustomBinCode", false)
+        .KeptBool<ps, &V::UseCustomPaperCode>("UseCustomPaperCode", false)
+        .KeptBool<ps, &V::UseStandardprinter>("UseStandardprinter", false);
     r.Register<TQRFunctions>();
     constexpr auto kept = &TCustomQuickRep::Kept;
     using K = TCustomQuickRep::TKeptValues;

@@ -201,10 +201,10 @@ void RegisterPlatformClasses(TClassRegistry& r) {
       .Object<TControlScrollBar>("HorzScrollBar", &TCustomForm::GetHorzScrollBar)
       .KeptBool<form, &TFormKept::KeyPreview>("KeyPreview", false)
       .KeptBool<form, &TFormKept::OldCreateOrder>("OldCreateOrder", false)
-      .KeptInt<form, &TFormKept::PixelsPerInch>("PixelsPerInch")
+      .KeptInt<form, &TFormKept::PixelsPerInch>("PixelsPerInch", 96)
       .KeptEnum<form, &TFormKept::Position>("Position", kPositions, 0)
       .KeptBool<form, &TFormKept::Scaled>("Scaled", true)
-      .KeptInt<form, &TFormKept::TextHeight>("TextHeight")
+      .KeptInt<form, &TFormKept::TextHeight>("TextHeight", 13)
       .Object<TControlScrollBar>("VertScrollBar", &TCustomForm::GetVertScrollBar)
       .KeptEnum<form, &TFormKept::WindowState>("WindowState", kWindowStates, 0)
       .Event("OnActivate", &TCustomForm::OnActivate)
@@ -222,8 +222,8 @@ void RegisterPlatformClasses(TClassRegistry& r) {
   using TModuleKept = TDataModule::TKeptValues;
   r.Register<TDataModule>()
       .KeptBool<module, &TModuleKept::OldCreateOrder>("OldCreateOrder", false)
-      .KeptInt<module, &TModuleKept::Height>("Height")
-      .KeptInt<module, &TModuleKept::Width>("Width")
+      .KeptInt<module, &TModuleKept::Height>("Height", 150)
+      .KeptInt<module, &TModuleKept::Width>("Width", 215)
       .Event("OnCreate", &TDataModule::OnCreate)
       .Event("OnDestroy", &TDataModule::OnDestroy);
 }

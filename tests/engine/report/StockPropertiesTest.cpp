@@ -10,6 +10,7 @@
 #include "engine/library/Library.h"
 #include "engine/persistence/FormLoader.h"
 #include "engine/persistence/FormSaver.h"
+#include "engine/report/QRBand.h"
 #include "engine/report/QRControls.h"
 #include "engine/report/QRFilterComponents.h"
 #include "engine/report/QuickRep.h"
@@ -182,6 +183,50 @@ TEST(StockProperties, RealFilePropertiesLoadStrictlyAndAreWrittenBack) {
   ExpectWrittenBack(tree, saved);
 }
 
+// Kept values at their defaults are not written: a form made in code saves as before.
+TEST(StockProperties, KeptValuesAtTheirDefaultsAreNotWritten) {
+  TOwned<TForm> owned = MakeOwned<TForm>();
+  TForm& form = *owned;
+  form.SetName("Form1");
+  auto* rep = new TQuickRep(&form);
+  rep->SetName("Rep");
+  rep->SetParent(&form);
+  auto* band = new TQRBand(&form);
+  band->SetName("Band");
+  band->SetParent(rep);
+  auto* label = new TQRLabel(&form);
+  label->SetName("Label");
+  label->SetParent(band);
+  (new TQRCSVFilter(&form))->SetName("Csv");
+  const form::TFormObject saved = SaveForm(form, RuntimeClasses());
+  const char* const kept[] = {"PixelsPerInch",
+                              "TextHeight",
+                              "OldCreateOrder",
+                              "Scaled",
+                              "ExplicitTop",
+                              "FontSize",
+                              "XLColumn",
+                              "ExportAs",
+                              "WrapStyle",
+                              "SnapToGrid",
+                              "IDReport",
+                              "TextEncoding",
+                              "PreCaluculateBandHeight",
+                              "VerticalAlignment"};
+  std::vector<const form::TFormObject*> objects = {&saved};
+  for (size_t i = 0; i < objects.size(); ++i) {
+    for (const form::TFormObject& c : objects[i]->Children)
+      objects.push_back(&c);
+    for (const form::TFormProperty& p : objects[i]->Properties) {
+      for (const char* k : kept)
+        EXPECT_NE(p.Name, k) << objects[i]->Name;
+      EXPECT_NE(p.Name.rfind("PrinterSettings.", 0), 0u) << p.Name;
+      EXPECT_NE(p.Name.rfind("Functions.", 0), 0u) << p.Name;
+      EXPECT_NE(p.Name.rfind("VertScrollBar.", 0), 0u) << p.Name;
+    }
+  }
+}
+
 // Paper sizes of the platform's list set the page; a wide one stays wider than long.
 TEST(StockProperties, PaperSizesSetThePage) {
   struct Case {
@@ -192,12 +237,12 @@ TEST(StockProperties, PaperSizesSetThePage) {
                         {Env10, 1048, 2413},       {Ledger, 4318, 2794}, {B5, 1820, 2570}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.paper));
-    TQuickRep rep(nullptr);
-    rep.GetPage()->SetPaperSize(c.paper);
-    EXPECT_EQ(rep.GetPage()->WidthNative(), c.width);
-    EXPECT_EQ(rep.GetPage()->LengthNative(), c.length);
-    rep.GetPage()->SetOrientation(poLandscape);
-    EXPECT_EQ(rep.GetPage()->WidthNative(), c.length);
+    TOwned<TQuickRep> rep = MakeOwned<TQuickRep>();
+    rep->GetPage()->SetPaperSize(c.paper);
+    EXPECT_EQ(rep->GetPage()->WidthNative(), c.width);
+    EXPECT_EQ(rep->GetPage()->LengthNative(), c.length);
+    rep->GetPage()->SetOrientation(poLandscape);
+    EXPECT_EQ(rep->GetPage()->WidthNative(), c.length);
   }
 }
 
