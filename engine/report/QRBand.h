@@ -91,6 +91,14 @@ class TQRCustomBand : public TCustomControl {
   TQRBandBeforePrintEvent BeforePrint;
   TQRBandAfterPrintEvent AfterPrint;
 
+  /// The designer's height pre-calculation switch and a child band's print order (0 after
+  /// its parent); kept as read.
+  struct TKeptValues {
+    bool PreCaluculateBandHeight = false;
+    int PrintOrder = 0;
+  };
+  TKeptValues Kept;
+
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Loaded() override;

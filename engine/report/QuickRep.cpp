@@ -33,8 +33,48 @@ struct PaperDims {
   TQRPaperSize paper;
   Extended width, length;  // portrait, native units
 };
-constexpr PaperDims kPapers[] = {
-    {A4, 2100, 2970}, {A5, 1480, 2100}, {Letter, 2159, 2794}, {Legal, 2159, 3556}};
+// Envelopes and sheets as the printer lists them, some of them wider than long.
+constexpr PaperDims kPapers[] = {{Letter, 2159, 2794},
+                                 {LetterSmall, 2159, 2794},
+                                 {Tabloid, 2794, 4318},
+                                 {Ledger, 4318, 2794},
+                                 {Legal, 2159, 3556},
+                                 {Statement, 1397, 2159},
+                                 {Executive, 1842, 2667},
+                                 {A3, 2970, 4200},
+                                 {A4, 2100, 2970},
+                                 {A4Small, 2100, 2970},
+                                 {A5, 1480, 2100},
+                                 {B4, 2500, 3540},
+                                 {B5, 1820, 2570},
+                                 {Folio, 2159, 3302},
+                                 {Quarto, 2150, 2750},
+                                 {qr10X14, 2540, 3556},
+                                 {qr11X17, 2794, 4318},
+                                 {Note, 2159, 2794},
+                                 {Env9, 984, 2254},
+                                 {Env10, 1048, 2413},
+                                 {Env11, 1143, 2635},
+                                 {Env12, 1207, 2794},
+                                 {Env14, 1270, 2921},
+                                 {CSheet, 4318, 5588},
+                                 {DSheet, 5588, 8636},
+                                 {ESheet, 8636, 11176},
+                                 {EnvDL, 1100, 2200},
+                                 {EnvC5, 1620, 2290},
+                                 {EnvC3, 3240, 4580},
+                                 {EnvC4, 2290, 3240},
+                                 {EnvC6, 1140, 1620},
+                                 {EnvC65, 1140, 2290},
+                                 {EnvB4, 2500, 3530},
+                                 {EnvB5, 1760, 2500},
+                                 {EnvB6, 1760, 1250},
+                                 {EnvItaly, 1100, 2300},
+                                 {EnvMonarch, 984, 1905},
+                                 {EnvPersonal, 921, 1651},
+                                 {FanfoldUS, 3778, 2794},
+                                 {FanfoldStdGerman, 2159, 3048},
+                                 {FanfoldLglGerman, 2159, 3302}};
 }  // namespace
 
 TSize TQRPageSink::MaxPageSize(int, int) const {
@@ -115,6 +155,10 @@ void TQRPage::SetOrientation(TPrinterOrientation o) {
 TCustomQuickRep::TCustomQuickRep(TComponent* AOwner)
     : TCustomControl(AOwner),
       page_(std::make_unique<TQRPage>(this)),
+      frame_(std::make_unique<TQRFrame>()),
+      printer_settings_(std::make_unique<TQRPrinterSettings>()),
+      functions_(std::make_unique<TQRFunctions>()),
+      description_(std::make_unique<TStringList>()),
       environment_(std::make_unique<TQREvEnvironment>()) {
   RegisterReportFunctions(*this);
   SetControlStyle(GetControlStyle() | csAcceptsControls);

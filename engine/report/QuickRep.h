@@ -7,7 +7,10 @@
 
 #include "engine/controls/CustomControl.h"
 #include "engine/report/QRBand.h"
+#include "engine/report/QRFrame.h"
+#include "engine/report/QRFunctions.h"
 #include "engine/report/QRPrinter.h"
+#include "engine/report/QRPrinterSettings.h"
 #include "engine/report/QRUnits.h"
 
 namespace kiv {
@@ -18,7 +21,52 @@ class TQRExportFilter;
 class TQRPrintable;
 class TQREvEnvironment;
 
-enum TQRPaperSize : uint8_t { Default = 0, Letter, Legal, A4, A5, Custom };
+/// The printer's paper sizes, in the order of the platform's paper numbers (Letter is 1).
+enum TQRPaperSize : uint8_t {
+  Default = 0,
+  Letter,
+  LetterSmall,
+  Tabloid,
+  Ledger,
+  Legal,
+  Statement,
+  Executive,
+  A3,
+  A4,
+  A4Small,
+  A5,
+  B4,
+  B5,
+  Folio,
+  Quarto,
+  qr10X14,
+  qr11X17,
+  Note,
+  Env9,
+  Env10,
+  Env11,
+  Env12,
+  Env14,
+  CSheet,
+  DSheet,
+  ESheet,
+  EnvDL,
+  EnvC5,
+  EnvC3,
+  EnvC4,
+  EnvC6,
+  EnvC65,
+  EnvB4,
+  EnvB5,
+  EnvB6,
+  EnvItaly,
+  EnvMonarch,
+  EnvPersonal,
+  FanfoldUS,
+  FanfoldStdGerman,
+  FanfoldLglGerman,
+  Custom
+};
 enum TPrinterOrientation : uint8_t { poPortrait = 0, poLandscape = 1 };
 
 /// The page of a report. Form files hold its values in native units in this order: bottom
@@ -164,6 +212,36 @@ class TCustomQuickRep : public TCustomControl {
   std::function<void(TObject* Sender, bool& PrintReport)> BeforePrint;
   std::function<void(TObject* Sender)> AfterPrint;
 
+  // What the report's designer and application keep with it; kept as read and written back.
+  TQRFrame* GetFrame() const { return frame_.get(); }
+  TQRPrinterSettings* GetPrinterSettings() const { return printer_settings_.get(); }
+  TQRFunctions* GetFunctions() const { return functions_.get(); }
+  TStringList* GetDescription() const { return description_.get(); }
+  struct TKeptValues {
+    bool SnapToGrid = true;
+    bool ShowProgress = true;
+    int PrevFormStyle = 0;        // fsNormal
+    int PreviewInitialState = 0;  // wsNormal
+    int PrevInitialZoom = 0;      // qrZoomToFit
+    int PreviewDefaultSaveType = 0;
+    int PreviewLeft = 0;
+    int PreviewTop = 0;
+    int PreviewWidth = 500;
+    int PreviewHeight = 500;
+    bool PrevShowThumbs = true;
+    bool PrevShowSearch = true;
+    int IDReport = 0;
+  };
+  TKeptValues Kept;
+  /// Each page of a run: before its first band, after its last (the page footer).
+  std::function<void(TObject* Sender)> OnStartPage;
+  std::function<void(TObject* Sender)> OnEndPage;
+  // The application's data and preview hooks: reports here read data sets and have no
+  // preview window, so nothing calls these.
+  std::function<void(TObject* Sender, bool& MoreData)> OnNeedData;
+  std::function<void(TObject* Sender)> OnPreview;
+  std::function<void(TObject* Sender)> AfterPreview;
+
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
 
@@ -174,6 +252,10 @@ class TCustomQuickRep : public TCustomControl {
   friend class TReportRun;
   friend class TQRCustomBand;
   std::unique_ptr<TQRPage> page_;
+  std::unique_ptr<TQRFrame> frame_;
+  std::unique_ptr<TQRPrinterSettings> printer_settings_;
+  std::unique_ptr<TQRFunctions> functions_;
+  std::unique_ptr<TStringList> description_;
   TQRUnit units_ = MM;
   int zoom_ = 100;
   TDataSet* data_set_ = nullptr;

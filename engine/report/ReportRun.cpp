@@ -155,6 +155,7 @@ void TReportRun::NewPage() {
   printer.SetPageNumber(pages_);
   page_open_ = true;
   if (report_.export_filter_ != nullptr) report_.export_filter_->NewPage();
+  if (report_.OnStartPage) report_.OnStartPage(&report_);
 
   report_.current_x_ = static_cast<int>(Round(page.Margin(TQRPage::LeftMargin)));
   report_.current_y_ = static_cast<int>(Round(page.Margin(TQRPage::TopMargin)));
@@ -189,6 +190,7 @@ void TReportRun::EndPage(bool last) {
     footer_height_ = reserved;
     in_page_frame_ = false;
   }
+  if (report_.OnEndPage) report_.OnEndPage(&report_);
   if (report_.export_filter_ != nullptr) report_.export_filter_->EndPage();
   report_.printer_->SetCanvas(nullptr);
   page_open_ = false;

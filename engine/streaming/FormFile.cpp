@@ -38,7 +38,7 @@ TFormObject ReadForm(std::string_view bytes, const TFormSource& src) {
   return IsBinaryForm(bytes) ? ReadBinaryForm(bytes, src) : ReadTextForm(bytes, src);
 }
 
-TFormObject ReadFormFile(const std::string& path) {
+TFormObject ReadFormFile(const std::string& path, TFormSource* source) {
   TFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) CannotOpen(path, errno);
   struct stat info {};
@@ -62,7 +62,8 @@ TFormObject ReadFormFile(const std::string& path) {
     // A device or a pipe has no size to check first.
     if (bytes.size() > kMaxFormFileBytes) too_large();
   }
-  return ReadForm(bytes, TFormSource{path});
+  if (source != nullptr) *source = TFormSource{path, IsBinaryForm(bytes)};
+  return ReadForm(bytes, TFormSource{path, IsBinaryForm(bytes)});
 }
 
 }  // namespace kiv::form

@@ -18,7 +18,8 @@ TFormObject ReadForm(std::string_view bytes, const TFormSource& src);
 inline constexpr uint64_t kMaxFormFileBytes = uint64_t{64} << 20;
 
 /// Reads a file; EStreamError naming the path when it cannot be read, EReadError when it is
-/// larger than kMaxFormFileBytes.
-TFormObject ReadFormFile(const std::string& path);
+/// larger than kMaxFormFileBytes. `source`, when given, receives the path and whether the file
+/// is binary.
+TFormObject ReadFormFile(const std::string& path, TFormSource* source = nullptr);
 
 }  // namespace kiv::form

@@ -473,6 +473,8 @@ class TParser {
           v.Bool = t.IsWord("True");
         } else if (t.IsWord("nil")) {
           v.Type = TValueType::Nil;
+        } else if (t.IsWord("Null")) {
+          v.Type = TValueType::Null;
         } else {
           v.Type = TValueType::Ident;
           v.Ident.assign(t.Text);

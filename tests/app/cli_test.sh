@@ -30,6 +30,13 @@ grep -q "bad.dfm" "$work/err" || { echo "FAIL: error does not name the file"; fa
 [ -e "$work/out.dfm" ] && { echo "FAIL: output written for a failed run"; fail=1; }
 expect 0 "convert" -- "$kivqr" convert "$src/examples/customers/customers.dfm" "$work/c.dfm"
 cmp -s "$src/examples/customers/customers.dfm" "$work/c.dfm" || { echo "FAIL: round trip differs"; fail=1; }
+# A binary form with a null variant value converts; binary places are byte offsets.
+printf 'TPF0\002TA\001A\005Value\000\000\000' >"$work/null.dfm"
+expect 0 "convert a null value" -- "$kivqr" convert "$work/null.dfm" "$work/null.txt"
+grep -q '^  Value = Null' "$work/null.txt" || { echo "FAIL: no Value = Null"; fail=1; }
+printf 'TPF0\002TA\001A\005Value\026\000\000' >"$work/tag.dfm"
+expect 1 "unknown value tag" -- "$kivqr" convert "$work/tag.dfm" "$work/tag.txt"
+grep -q 'tag.dfm(offset 15): unknown value type 22' "$work/err" || { echo "FAIL: no offset"; cat "$work/err"; fail=1; }
 # render: the example over a database made here, its formats, --set, --max-pages
 sqlite3 "$work/c.db" < "$src/examples/customers/customers.sql"
 report="$src/examples/customers/customers.dfm"

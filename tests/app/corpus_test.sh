@@ -3,7 +3,7 @@
 # pages or one clear error line.
 set -u
 kivqr=$1
-corpus=$2/../shared/corpus/dfm
+corpus=$2/corpus/dfm
 if [ ! -d "$corpus" ]; then
   echo "corpus not present; skipped"
   echo "0 passed, 0 failed"

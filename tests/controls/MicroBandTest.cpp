@@ -346,9 +346,17 @@ end
   mb->GetOnNextItem()(mb, more);
   EXPECT_TRUE(more);
   EXPECT_EQ(asked, 1);
-  // An unknown handler name is an error naming it.
+  // An unknown handler name is a warning naming it, and an error when handlers are strict.
+  std::vector<std::string> warnings;
+  TFormLoadOptions warn;
+  warn.Warn = [&](const std::string& w) { warnings.push_back(w); };
+  LoadForm(form::ReadForm(dfm, source), source, test::TextClasses(), warn);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("RowsNextItem"), std::string::npos);
+  TFormLoadOptions strict;
+  strict.StrictHandlers = true;
   EXPECT_NE(MessageOf([&] {
-              LoadForm(form::ReadForm(dfm, source), source, test::TextClasses());
+              LoadForm(form::ReadForm(dfm, source), source, test::TextClasses(), strict);
             }).find("RowsNextItem"),
             std::string::npos);
 }

@@ -148,6 +148,27 @@ TEST(ReportOutput, AThousandRecordsBreakIntoPagesWithFootersAndPageNumbers) {
   EXPECT_EQ(last[last.size() - 2], "End of list");
 }
 
+TEST(ReportOutput, OnStartPageAndOnEndPageFrameEveryPage) {
+  TRegistry reg;
+  auto root = LoadList(reg.r, 1000);
+  auto* rep = static_cast<TQuickRep*>(root.get());
+  std::vector<std::string> calls;
+  rep->OnStartPage = [&](TObject* sender) {
+    EXPECT_EQ(sender, rep);
+    calls.push_back("start " + std::to_string(rep->PageNumber()));
+  };
+  rep->OnEndPage = [&](TObject*) { calls.push_back("end " + std::to_string(rep->PageNumber())); };
+  TRecordingDocument doc;
+  TDocumentPageSink sink(doc);
+  const int pages = rep->Print(sink, Fixed());
+  ASSERT_GT(pages, 1);
+  ASSERT_EQ(calls.size(), static_cast<size_t>(2 * pages));
+  for (int p = 1; p <= pages; ++p) {
+    EXPECT_EQ(calls[2 * (p - 1)], "start " + std::to_string(p));
+    EXPECT_EQ(calls[2 * (p - 1) + 1], "end " + std::to_string(p));
+  }
+}
+
 TEST(ReportOutput, TwoReportsPrintAtOnceOnTwoThreadsAsOneAfterTheOther) {
   TRegistry reg;
   auto run = [&](std::string& json) {
