@@ -21,7 +21,7 @@ enum TQRPaperSize : uint8_t { Default = 0, Letter, Legal, A4, A5, Custom };
 enum TPrinterOrientation : uint8_t { poPortrait = 0, poLandscape = 1 };
 
 /// The page of a report. Form files hold its values in native units in this order: bottom
-/// margin, length, left margin, width, right margin, top margin, column space.
+/// margin, length, top margin, width, left margin, right margin, column space.
 /// GetValue reads the printable area instead for two indexes: 1 is the width between the
 /// margins and 3 the length between the margins, so that (0, 0, GetValue(1), GetValue(3)) is
 /// the printable area of a page relative to its top-left margin corner.
@@ -31,10 +31,10 @@ class TQRPage : public TQRUnitBase {
   enum Index {
     BottomMargin = 0,
     Length = 1,
-    LeftMargin = 2,
+    TopMargin = 2,
     Width = 3,
-    RightMargin = 4,
-    TopMargin = 5,
+    LeftMargin = 4,
+    RightMargin = 5,
     ColumnSpace = 6
   };
   explicit TQRPage(TCustomQuickRep* report);

@@ -1,0 +1,177 @@
+// The page values of a report file: their order in the stream, the printable area they leave,
+// and the stored layout of real report files measured against them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/data/DataClasses.h"
+#include "engine/persistence/FormLoader.h"
+#include "engine/persistence/FormSaver.h"
+#include "engine/report/QuickRep.h"
+#include "engine/report/ReportClasses.h"
+#include "engine/report/ReportFile.h"
+#include "engine/streaming/FormFile.h"
+#include "engine/streaming/TextFormReader.h"
+#include "engine/typeinfo/PlatformClasses.h"
+
+namespace kiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const TClassRegistry& Classes() {
+  static const TClassRegistry* r = [] {
+    auto* reg = new TClassRegistry;
+    RegisterPlatformClasses(*reg);
+    RegisterDataClasses(*reg);
+    RegisterReportClasses(*reg);
+    reg->Freeze();
+    return reg;
+  }();
+  return *r;
+}
+
+// Every value different, so that any mix-up of two shows.
+const char* kUnequalMargins =
+    "object Rep: TQuickRep\r\n"
+    "  Page.Values = (\r\n"
+    "    11.000000000000000000\r\n"
+    "    2970.000000000000000000\r\n"
+    "    22.000000000000000000\r\n"
+    "    2100.000000000000000000\r\n"
+    "    33.000000000000000000\r\n"
+    "    44.000000000000000000\r\n"
+    "    5.000000000000000000)\r\n"
+    "  Units = MM\r\n"
+    "end\r\n";
+
+TOwned<TComponent> LoadText(const std::string& text) {
+  const form::TFormSource src{"<test>"};
+  return LoadForm(form::ReadTextForm(text, src), src, Classes());
+}
+
+}  // namespace
+
+TEST(PageValues, StreamOrderIsBottomLengthTopWidthLeftRightColumnSpace) {
+  TOwned<TComponent> root = LoadText(kUnequalMargins);
+  const TQRPage& page = *ClassCast<TCustomQuickRep>(root.get())->GetPage();
+  struct Case {
+    TQRPage::Index index;
+    Extended native;
+  };
+  const Case cases[] = {{TQRPage::BottomMargin, 11}, {TQRPage::Length, 2970},
+                        {TQRPage::TopMargin, 22},    {TQRPage::Width, 2100},
+                        {TQRPage::LeftMargin, 33},   {TQRPage::RightMargin, 44},
+                        {TQRPage::ColumnSpace, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(page.Margin(c.index), c.native);
+  }
+  // The printable width and length, in millimetres.
+  EXPECT_NEAR(page.GetValue(1), (2100 - 33 - 44) / 10.0, 1e-9);
+  EXPECT_NEAR(page.GetValue(3), (2970 - 22 - 11) / 10.0, 1e-9);
+}
+
+TEST(PageValues, WrittenBackInTheOrderRead) {
+  TOwned<TComponent> root = LoadText(kUnequalMargins);
+  auto* report = ClassCast<TCustomQuickRep>(root.get());
+  report->GetPage()->SetNative(TQRPage::LeftMargin, 150);
+  const form::TFormObject tree = SaveForm(*root, Classes());
+  const form::TFormProperty* values = nullptr;
+  for (const auto& p : tree.Properties) {
+    if (p.Name == "Page.Values") values = &p;
+  }
+  ASSERT_NE(values, nullptr);
+  std::vector<Extended> written;
+  for (const auto& v : values->Value.Items)
+    written.push_back(v.Float);
+  EXPECT_EQ(written, (std::vector<Extended>{11, 2970, 22, 2100, 150, 44, 5}));
+}
+
+// The designer stores every band of a report at the left margin, the first band at the top
+// margin and each band as wide as the page between the margins (or as one column of it). A
+// report file's own layout therefore says which page value is which margin.
+TEST(PageValues, CorpusBandsSitWhereTheMarginsSay) {
+  const fs::path corpus = fs::path(KIV_SHARED_DIR) / "corpus" / "dfm";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << corpus << " not present";
+  std::vector<fs::path> files;
+  for (const fs::path& dir : {corpus, corpus / "binary"}) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.is_regular_file() && e.path().extension() == ".dfm") files.push_back(e.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  int checked_files = 0;
+  int unequal_files = 0;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    TReportFileOptions options;
+    options.Lenient = true;
+    options.Warn = [](const std::string&) {};
+    TLoadedReport loaded = LoadReportFile(file.string(), Classes(), options);
+    const TCustomQuickRep& report = *loaded.Report;
+    const TQRPage& page = *report.GetPage();
+    const form::TFormObject tree = form::ReadFormFile(file.string());
+    const form::TFormObject* node = nullptr;
+    if (tree.Name == report.GetName()) node = &tree;
+    for (const auto& c : tree.Children) {
+      if (node == nullptr && c.Name == report.GetName()) node = &c;
+    }
+    ASSERT_NE(node, nullptr);
+
+    const Extended px_per_native = DesignPixelsPerNative(report.GetZoom());
+    const Extended native_per_px = 1 / px_per_native;
+    const int columns = page.GetColumns();
+    const Extended column_width =
+        (page.WidthNative() - page.Margin(TQRPage::LeftMargin) - page.Margin(TQRPage::RightMargin) -
+         (columns - 1) * page.Margin(TQRPage::ColumnSpace)) /
+        columns;
+    int first_top = -1;
+    bool all_tops = true;  // an inherited form stores only the tops that moved
+    int bands = 0;
+    for (const form::TFormObject& band : node->Children) {
+      const form::TFormProperty* size = nullptr;
+      const form::TFormProperty* left = nullptr;
+      const form::TFormProperty* top = nullptr;
+      for (const auto& p : band.Properties) {
+        if (p.Name == "Size.Values" && p.Value.Items.size() == 2) size = &p;
+        if (p.Name == "Left") left = &p;
+        if (p.Name == "Top") top = &p;
+      }
+      if (size == nullptr) continue;  // not a band
+      SCOPED_TRACE(band.Name);
+      ++bands;
+      // Stored pixels are rounded, so one pixel either way.
+      if (left != nullptr) {
+        EXPECT_NEAR(static_cast<Extended>(left->Value.Int),
+                    page.Margin(TQRPage::LeftMargin) * px_per_native, 1.0);
+      }
+      if (top == nullptr) all_tops = false;
+      if (top != nullptr && (first_top < 0 || top->Value.Int < first_top))
+        first_top = static_cast<int>(top->Value.Int);
+      EXPECT_NEAR(size->Value.Items[1].Float, column_width, native_per_px + 0.01);
+    }
+    if (bands == 0) continue;
+    if (all_tops) {
+      EXPECT_NEAR(static_cast<Extended>(first_top), page.Margin(TQRPage::TopMargin) * px_per_native,
+                  1.0);
+    }
+    ++checked_files;
+    const Extended m[] = {page.Margin(TQRPage::TopMargin), page.Margin(TQRPage::LeftMargin),
+                          page.Margin(TQRPage::RightMargin), page.Margin(TQRPage::BottomMargin)};
+    if (!(m[0] == m[1] && m[1] == m[2] && m[2] == m[3])) ++unequal_files;
+  }
+  // The corpus holds reports with bands and reports with unequal margins: the check measured
+  // something.
+  EXPECT_GT(checked_files, 0);
+  EXPECT_GT(unequal_files, 0);
+  std::printf("%d report files checked, %d with unequal margins\n", checked_files, unequal_files);
+}
+
+}  // namespace kiv
