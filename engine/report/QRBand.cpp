@@ -106,9 +106,17 @@ void TQRCustomBand::ExpandBand(Extended Amount, Extended& NewTop, bool& Expanded
   Expanded = true;
 }
 
+void TQRCustomBand::SetLinkBand(TQRCustomBand* b) {
+  if (b == this) b = nullptr;  // a band is always on its own page
+  link_band_ = b;
+  if (b != nullptr) FreeNotification(b);
+}
+
 void TQRCustomBand::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == child_band_) child_band_ = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == child_band_) child_band_ = nullptr;
+  if (AComponent == link_band_) link_band_ = nullptr;
 }
 
 void TQRCustomBand::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -234,5 +242,15 @@ void TQRGroup::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 TQRLoopBand::TQRLoopBand(TComponent* AOwner) : TQRCustomBand(AOwner) {}
+
+void TQRLoopBand::SetMaster(TComponent* m) {
+  master_ = m;
+  if (m != nullptr) FreeNotification(m);
+}
+
+void TQRLoopBand::Notification(TComponent* AComponent, TOperation Operation) {
+  TQRCustomBand::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == master_) master_ = nullptr;
+}
 
 }  // namespace kiv

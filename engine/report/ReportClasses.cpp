@@ -145,6 +145,22 @@ void RegisterReportClasses(TClassRegistry& r) {
   r.Register<TQRLoopBand>().Int("PrintCount", &TQRLoopBand::GetPrintCount,
                                 &TQRLoopBand::SetPrintCount, 1);
 
+  // Where bands go on the page: columns, bands kept together, reprinted headers, loop bands.
+  r.Register<TQRCustomBand>()
+      .Bool("ForceNewColumn", &TQRCustomBand::GetForceNewColumn, &TQRCustomBand::SetForceNewColumn,
+            false)
+      .Bool("KeepOnOnePage", &TQRCustomBand::GetKeepOnOnePage, &TQRCustomBand::SetKeepOnOnePage,
+            false)
+      .Component<TQRCustomBand>("LinkBand", &TQRCustomBand::GetLinkBand,
+                                &TQRCustomBand::SetLinkBand);
+  r.Register<TQRGroup>().Bool("ReprintOnNewPage", &TQRGroup::GetReprintOnNewPage,
+                              &TQRGroup::SetReprintOnNewPage, false);
+  r.Register<TQRSubDetail>().Bool("PrintBefore", &TQRSubDetail::GetPrintBefore,
+                                  &TQRSubDetail::SetPrintBefore, false);
+  r.Register<TQRLoopBand>()
+      .Component<TComponent>("Master", &TQRLoopBand::GetMaster, &TQRLoopBand::SetMaster)
+      .Bool("PrintBefore", &TQRLoopBand::GetPrintBefore, &TQRLoopBand::SetPrintBefore, false);
+
   r.Register<TCustomQuickRep>()
       .Component<TDataSet>("DataSet", &TCustomQuickRep::GetDataSet, &TCustomQuickRep::SetDataSet)
       .Int("MaxPages", &TCustomQuickRep::GetMaxPages, &TCustomQuickRep::SetMaxPages, 100000)

@@ -35,7 +35,7 @@ void CollectPrintables(TWinControl& parent, std::vector<TQRPrintable*>& out) {
 }
 
 TReportRun::TReportRun(TCustomQuickRep& report, TQRPageSink& sink, const TReportRunOptions& options)
-    : report_(report), sink_(sink), options_(options) {
+    : report_(report), sink_(sink), options_(options), columns_(*report.GetPage()) {
   max_pages_ = options.MaxPages > 0 ? options.MaxPages : report.GetMaxPages();
 }
 
@@ -46,6 +46,7 @@ void TReportRun::Classify() {
     bands_.push_back(band);
     if (auto* sd = ClassCast<TQRSubDetail>(band)) {
       sub_details_.push_back(sd);
+      dependents_.push_back(sd);
       continue;
     }
     if (ClassCast<TQRChildBand>(band) != nullptr) continue;  // printed with its parent
@@ -54,7 +55,7 @@ void TReportRun::Classify() {
       continue;
     }
     if (ClassCast<TQRLoopBand>(band) != nullptr) {
-      details_.push_back(band);
+      dependents_.push_back(band);
       continue;
     }
     switch (band->GetBandType()) {
@@ -133,12 +134,14 @@ void TReportRun::NewPage() {
   page_open_ = true;
   if (report_.export_filter_ != nullptr) report_.export_filter_->NewPage();
 
-  report_.current_x_ = static_cast<int>(Round(page.Margin(TQRPage::LeftMargin)));
+  report_.current_x_ = static_cast<int>(Round(columns_.PageLeft()));
   report_.current_y_ = static_cast<int>(Round(page.Margin(TQRPage::TopMargin)));
   page_bottom_ = page.LengthNative() - page.Margin(TQRPage::BottomMargin);
   footer_height_ =
       page_footer_ != nullptr && page_footer_->GetEnabled() ? BandHeight(*page_footer_) : 0;
-  content_top_ = report_.current_y_;
+  content_top_ = page_content_top_ = report_.current_y_;
+  columns_.Restart(report_.current_y_);
+  title_on_page_ = false;
 
   in_page_frame_ = true;
   for (TQRCustomBand* o : overlays_) {
@@ -148,10 +151,64 @@ void TReportRun::NewPage() {
   }
   const bool first_header = (report_.GetOptions() & (1 << FirstPageHeader)) != 0;
   if (pages_ > 1 || first_header) PrintBand(page_header_, Flow::Fixed);
-  if (pages_ == 1) PrintBand(title_, Flow::Fixed);
+  if (pages_ == 1) {
+    const int before_title = report_.current_y_;
+    PrintBand(title_, Flow::Fixed);
+    title_on_page_ = report_.current_y_ > before_title;
+  }
+  columns_.Restart(report_.current_y_);
+  PrintBand(column_header_, Flow::Fixed);
+  ReprintGroupHeaders();
+  in_page_frame_ = false;
+  content_top_ = page_content_top_ = report_.current_y_;
+}
+
+void TReportRun::NewColumn() {
+  if (columns_.IsLastColumn()) {
+    NewPage();
+    return;
+  }
+  columns_.Next(report_.current_y_);
+  report_.current_y_ = static_cast<int>(Round(columns_.Top()));
+  in_page_frame_ = true;
   PrintBand(column_header_, Flow::Fixed);
   in_page_frame_ = false;
   content_top_ = report_.current_y_;
+}
+
+void TReportRun::BreakFor(const TQRCustomBand& band) {
+  if (BandSpansPage(band))
+    NewPage();
+  else
+    NewColumn();
+}
+
+bool TReportRun::PlaceIsEmpty(const TQRCustomBand& band) const {
+  return BandSpansPage(band) ? PageIsEmpty() : ColumnIsEmpty();
+}
+
+bool TReportRun::BreakHelps(const TQRCustomBand& band) const {
+  // The title takes room on the first page only: below it even an empty place is smaller than
+  // the next page's.
+  return !PlaceIsEmpty(band) || title_on_page_;
+}
+
+Extended TReportRun::LinkedHeight(const TQRCustomBand& band) const {
+  Extended height = 0;
+  std::vector<const TQRCustomBand*> seen{&band};
+  for (const TQRCustomBand* b = band.GetLinkBand(); b != nullptr; b = b->GetLinkBand()) {
+    if (std::find(seen.begin(), seen.end(), b) != seen.end()) break;  // links that loop
+    seen.push_back(b);
+    if (b->GetEnabled()) height += BandHeight(*b);
+  }
+  return height;
+}
+
+void TReportRun::ReprintGroupHeaders() {
+  const std::vector<TQRGroup*> open = open_groups_;
+  for (TQRGroup* g : open) {
+    if (g->GetReprintOnNewPage()) PrintBand(g, Flow::Fixed);
+  }
 }
 
 void TReportRun::EndPage(bool last) {
@@ -179,6 +236,7 @@ void TReportRun::PrintPortion(TQRCustomBand& band, Extended top, bool continued)
   printing_band_ = &band;
   band_top_ = top;
   band.expanded_ = 0;
+  report_.current_x_ = static_cast<int>(Round(columns_.BandLeft(band)));
   const Extended width = band.GetBandSize()->GetNative(1);
   const int left_px = printer.XPos(report_.current_x_);
   const int right_px = printer.XPos(report_.current_x_ + width);
@@ -215,9 +273,19 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     if (band->AfterPrint) band->AfterPrint(band, false);
     return;
   }
-  if (flow == Flow::Normal && band->GetForceNewPage() && !PageIsEmpty()) NewPage();
+  const bool spans = BandSpansPage(*band);
+  if (flow == Flow::Normal) {
+    if (band->GetForceNewPage() && !PageIsEmpty())
+      NewPage();
+    else if (band->GetForceNewColumn() && !PlaceIsEmpty(*band))
+      BreakFor(*band);
+    // Below every column of the page.
+    if (spans) report_.current_y_ = static_cast<int>(Round(columns_.Lowest(report_.current_y_)));
+  }
 
   const Extended design_height = BandHeight(*band);
+  // The bands linked to this one must find room on the same page.
+  const Extended keep_height = design_height + LinkedHeight(*band);
   std::vector<TQRPrintable*> controls = DirectPrintables(*band);
   bool continued = false;
   int64_t last_marks = -1;
@@ -228,13 +296,13 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
         Extended limit = page_bottom_ - footer_height_;
         if (band->GetAlignToBottom() && !continued) {
           // Printed at the bottom of the room left.
-          if (report_.current_y_ + design_height > limit && !PageIsEmpty()) NewPage();
+          if (report_.current_y_ + keep_height > limit && BreakHelps(*band)) BreakFor(*band);
           limit = page_bottom_ - footer_height_;
           report_.current_y_ =
               std::max<int>(report_.current_y_, static_cast<int>(Round(limit - design_height)));
-        } else if (!continued && report_.current_y_ + design_height > limit + 1e-9L &&
-                   !PageIsEmpty()) {
-          NewPage();
+        } else if (!continued && report_.current_y_ + keep_height > limit + 1e-9L &&
+                   BreakHelps(*band)) {
+          BreakFor(*band);
         }
         band_limit_ = page_bottom_ - footer_height_;
       } else {
@@ -266,7 +334,7 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
       }
       last_marks = marks;
       last_unfinished = unfinished;
-      NewPage();
+      BreakFor(*band);
       continued = true;
     }
   } catch (...) {
@@ -275,13 +343,49 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     throw;
   }
   if (band->AfterPrint) band->AfterPrint(band, true);
+  if (flow == Flow::Normal) {
+    if (spans) columns_.Restart(report_.current_y_);  // columns start again below it
+    NoteGroupBand(*band);
+  }
   if (band->GetChildBand() != nullptr) PrintBand(band->GetChildBand(), flow);
 }
 
-void TReportRun::PrintSubDetails(TComponent* master) {
-  for (TQRSubDetail* sd : sub_details_) {
-    TComponent* m = sd->GetMaster() != nullptr ? sd->GetMaster() : &report_;
-    if (m != master || !sd->GetEnabled()) continue;
+void TReportRun::NoteGroupBand(TQRCustomBand& band) {
+  if (auto* g = ClassCast<TQRGroup>(&band)) {
+    if (std::find(open_groups_.begin(), open_groups_.end(), g) == open_groups_.end())
+      open_groups_.push_back(g);
+    return;
+  }
+  open_groups_.erase(std::remove_if(open_groups_.begin(), open_groups_.end(),
+                                    [&](TQRGroup* g) { return g->GetFooterBand() == &band; }),
+                     open_groups_.end());
+}
+
+TComponent* TReportRun::MasterOf(TComponent* master) const {
+  // A master that is not a sub-detail (nil, the report, the form that owns it) is the report.
+  return ClassCast<TQRSubDetail>(master) != nullptr ? master : &report_;
+}
+
+void TReportRun::PrintLoop(TQRLoopBand& loop) {
+  const int times = loop.GetPrintCount();
+  for (int i = 1; i <= times; ++i) {
+    loop.iteration_ = i;
+    PrintBand(&loop);
+  }
+  loop.iteration_ = 0;
+}
+
+void TReportRun::PrintSubDetails(TComponent* master, bool before) {
+  for (TQRCustomBand* band : dependents_) {
+    if (auto* loop = ClassCast<TQRLoopBand>(band)) {
+      if (MasterOf(loop->GetMaster()) == master && loop->GetPrintBefore() == before &&
+          loop->GetEnabled())
+        PrintLoop(*loop);
+      continue;
+    }
+    auto* sd = ClassCast<TQRSubDetail>(band);
+    if (sd == nullptr || MasterOf(sd->GetMaster()) != master || !sd->GetEnabled()) continue;
+    if (sd->GetPrintBefore() != before) continue;
     TDataSet* ds = sd->GetDataSet();
     if (ds != nullptr) {
       if (!ds->GetActive()) ds->Open();
@@ -292,12 +396,14 @@ void TReportRun::PrintSubDetails(TComponent* master) {
     if (ds != nullptr) {
       while (!ds->Eof()) {
         sd->NotifyClients(0);
+        PrintSubDetails(sd, true);
         PrintBand(sd);
         PrintSubDetails(sd);
         ds->Next();
       }
     } else {
       sd->NotifyClients(0);
+      PrintSubDetails(sd, true);
       PrintBand(sd);
       PrintSubDetails(sd);
     }
@@ -315,12 +421,9 @@ void TReportRun::PrintMasterRecords() {
         continue;
       if (auto* p = ClassCast<TQRPrintable>(c)) p->QRNotification(&report_, 0);
     }
-    for (TQRCustomBand* d : details_) {
-      int times = 1;
-      if (auto* loop = ClassCast<TQRLoopBand>(d)) times = loop->GetPrintCount();
-      for (int i = 0; i < times; ++i)
-        PrintBand(d);
-    }
+    PrintSubDetails(&report_, true);
+    for (TQRCustomBand* d : details_)
+      PrintBand(d);
     PrintSubDetails(&report_);
     Progress();
   };
@@ -340,6 +443,7 @@ void TReportRun::PrintMasterRecords() {
 
 int TReportRun::Run() {
   Classify();
+  const TBandWidths widths(bands_, columns_);
   TDataSet* ds = report_.GetDataSet();
   bool empty = false;
   if (ds != nullptr) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/report/QuickRep.h"
+#include "engine/report/ReportColumns.h"
 
 namespace kiv {
 
@@ -31,22 +32,44 @@ class TReportRun {
   void Classify();
   void NewPage();
   void EndPage(bool last);
+  /// Continues in the next column, or on a new page from the last one.
+  void NewColumn();
+  /// Makes room for a band that does not fit where it would go: a new column or a new page.
+  void BreakFor(const TQRCustomBand& band);
+  /// Nothing printed yet in the place the band would go (its column, or the page).
+  bool PlaceIsEmpty(const TQRCustomBand& band) const;
+  /// Whether a band that does not fit would find more room in the next column or page.
+  bool BreakHelps(const TQRCustomBand& band) const;
+  /// The design heights of the bands linked to band, which must print with it.
+  Extended LinkedHeight(const TQRCustomBand& band) const;
+  void ReprintGroupHeaders();
+  /// Keeps the list of open groups: a group header opens its group, its footer closes it.
+  void NoteGroupBand(TQRCustomBand& band);
   void PrintBand(TQRCustomBand* band, Flow flow = Flow::Normal);
   void PrintPortion(TQRCustomBand& band, Extended top, bool continued);
-  void PrintSubDetails(TComponent* master);
+  /// The sub-details and loop bands of master whose PrintBefore is before.
+  void PrintSubDetails(TComponent* master, bool before = false);
+  void PrintLoop(TQRLoopBand& loop);
+  TComponent* MasterOf(TComponent* master) const;
   void PrintMasterRecords();
   void Progress();
   Extended BandHeight(const TQRCustomBand& band) const;
-  bool PageIsEmpty() const { return report_.current_y_ <= content_top_; }
+  bool PageIsEmpty() const {
+    return columns_.Current() == 0 && report_.current_y_ <= page_content_top_;
+  }
+  bool ColumnIsEmpty() const { return report_.current_y_ <= content_top_; }
 
   TCustomQuickRep& report_;
   TQRPageSink& sink_;
   TReportRunOptions options_;
   int max_pages_;
   int page_width_px_ = 0, page_height_px_ = 0;
-  Extended page_bottom_ = 0;    // native: bottom of the printable area
-  Extended footer_height_ = 0;  // reserved for the page footer
-  Extended content_top_ = 0;    // native: where bands start after the page's headers
+  Extended page_bottom_ = 0;       // native: bottom of the printable area
+  Extended footer_height_ = 0;     // reserved for the page footer
+  Extended content_top_ = 0;       // native: where bands start in the column after its headers
+  Extended page_content_top_ = 0;  // native: where bands start after the page's headers
+  TPageColumns columns_;
+  bool title_on_page_ = false;
   int pages_ = 0;
   bool page_open_ = false;
   bool in_page_frame_ = false;  // printing headers or footers: no page break from them
@@ -61,7 +84,9 @@ class TReportRun {
   TQRCustomBand* page_footer_ = nullptr;
   TQRCustomBand* column_header_ = nullptr;
   TQRCustomBand* summary_ = nullptr;
-  std::vector<TQRCustomBand*> details_;  // rbDetail bands and loop bands, in child order
+  std::vector<TQRCustomBand*> details_;     // rbDetail bands, in child order
+  std::vector<TQRCustomBand*> dependents_;  // sub-details and loop bands, in child order
+  std::vector<TQRGroup*> open_groups_;      // header printed, footer not yet
   std::vector<TQRCustomBand*> overlays_;
   std::vector<TQRGroup*> groups_;
   std::vector<TQRSubDetail*> sub_details_;
