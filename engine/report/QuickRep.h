@@ -94,6 +94,7 @@ enum TQROption : uint8_t { FirstPageHeader = 0, LastPageFooter = 1, Compression 
 using TQROptions = uint8_t;
 
 class TReportRun;
+class TKeepPlan;
 
 class TCustomQuickRep : public TCustomControl {
   KIV_CLASS(TCustomQuickRep, TCustomControl)
@@ -161,6 +162,9 @@ class TCustomQuickRep : public TCustomControl {
  private:
   friend class TReportRun;
   friend class TQRCustomBand;
+  /// One pass over the report into the sink; a trial pass feeds no export filter.
+  int RunOnce(TQRPageSink& sink, const TReportRunOptions& options, const TKeepPlan& plan,
+              bool trial);
   std::unique_ptr<TQRPage> page_;
   TQRUnit units_ = MM;
   int zoom_ = 100;

@@ -282,12 +282,19 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     // Below every column of the page.
     if (spans) report_.current_y_ = static_cast<int>(Round(columns_.Lowest(report_.current_y_)));
   }
+  int keep_occurrence = 0;  // this print's number among the band's, when it is kept whole
+  if (flow == Flow::Normal && band->GetKeepOnOnePage()) {
+    keep_occurrence = ++keep_counts_[band];
+    if (keep_plan_ != nullptr && keep_plan_->MustBreak(*band, keep_occurrence) && BreakHelps(*band))
+      BreakFor(*band);
+  }
 
   const Extended design_height = BandHeight(*band);
   // The bands linked to this one must find room on the same page.
   const Extended keep_height = design_height + LinkedHeight(*band);
   std::vector<TQRPrintable*> controls = DirectPrintables(*band);
   bool continued = false;
+  bool keep_at_risk = false;  // a split would leave the band's start on a page with room lost
   int64_t last_marks = -1;
   int last_unfinished = -1;
   try {
@@ -308,6 +315,7 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
       } else {
         band_limit_ = page_bottom_ - footer_height_;
       }
+      if (!continued) keep_at_risk = keep_occurrence > 0 && BreakHelps(*band);
       const Extended top = report_.current_y_;
       PrintPortion(*band, top, continued);
       const Extended height = BandHeight(*band) + band->GetExpanded();
@@ -327,6 +335,7 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
       }
       if (unfinished == 0) break;
       if (flow == Flow::Fixed) break;  // headers and footers never continue
+      if (keep_trial_ && keep_at_risk && !continued) throw TKeepSplit{band, keep_occurrence};
       if (continued && band->GetExpanded() == 0 && marks == last_marks &&
           unfinished >= last_unfinished) {
         throw Exception("Band " + NameOf(*band) + " makes no progress on a new page: " +

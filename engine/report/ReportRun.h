@@ -2,8 +2,10 @@
 // One run of a report: pages, bands in their order, continuation of unfinished bands on the
 // next page, and the guards that stop runs that would never end. Internal to the engine.
 
+#include <map>
 #include <vector>
 
+#include "engine/report/KeepPlan.h"
 #include "engine/report/QuickRep.h"
 #include "engine/report/ReportColumns.h"
 
@@ -19,6 +21,12 @@ class TReportRun {
 
   /// Prints every page; returns the page count.
   int Run();
+  /// Starts the planned KeepOnOnePage prints on a new page or column. A trial run throws
+  /// TKeepSplit at the first other one that would be split. The plan is borrowed.
+  void SetKeepPlan(const TKeepPlan* plan, bool trial) {
+    keep_plan_ = plan;
+    keep_trial_ = trial;
+  }
 
   /// Whether band can grow by amount (native units) in the room left on the page.
   bool BandCanExpand(const TQRCustomBand& band, Extended amount) const;
@@ -69,6 +77,9 @@ class TReportRun {
   Extended content_top_ = 0;       // native: where bands start in the column after its headers
   Extended page_content_top_ = 0;  // native: where bands start after the page's headers
   TPageColumns columns_;
+  const TKeepPlan* keep_plan_ = nullptr;
+  bool keep_trial_ = false;
+  std::map<const TQRCustomBand*, int> keep_counts_;  // prints so far of each KeepOnOnePage band
   bool title_on_page_ = false;
   int pages_ = 0;
   bool page_open_ = false;

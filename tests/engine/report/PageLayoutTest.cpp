@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& os, const TPrinted& p) {
   return os << p.tag << "@" << p.page << "(" << p.x << "," << p.y << " w" << p.band_width << ")";
 }
 
-// Logs each print; with Data set, the tag carries the current record's first field. Needs
+// Logs each print of the last run; with Data set, the tag carries the current record's first field. Needs
 // PrintsNeeded prints to finish (a print that does not finish fills the room left).
 class TMarker : public TQRPrintable {
   KIV_CLASS(TMarker, TQRPrintable)
@@ -44,9 +44,11 @@ class TMarker : public TQRPrintable {
   TDataSet* Data = nullptr;
   int PrintsNeeded = 1;
 
+  // Each pass over the report (a trial pass too) starts a new log.
   void Prepare() override {
     TQRPrintable::Prepare();
     prints_ = 0;
+    Log->clear();
   }
   void Print(int OfsX, int OfsY) override {
     auto* band = ClassCast<TQRCustomBand>(GetParent());
@@ -70,6 +72,35 @@ class TMarker : public TQRPrintable {
   int prints_ = 0;
 };
 KIV_IMPLEMENT_CLASS(TMarker, TQRPrintable)
+
+// Grows its band by Extra (native units) in all, as much a portion as the page allows.
+class TTall : public TMarker {
+  KIV_CLASS(TTall, TMarker)
+ public:
+  using TMarker::TMarker;
+  Extended Extra = 0;
+
+  void Print(int OfsX, int OfsY) override {
+    auto* band = ClassCast<TQRCustomBand>(GetParent());
+    std::string tag = Tag;
+    if (Data != nullptr) tag += " " + ToUtf8(Data->Fields()[0]->DisplayText());
+    Log->push_back({tag, GetParentReport()->PageNumber(), OfsX, OfsY, 0});
+    const Extended room = GetParentReport()->AvailableSpace() - band->GetBandSize()->GetNative(0);
+    const Extended grow = std::max<Extended>(0, std::min(Extra - grown_, room));
+    Extended top;
+    bool expanded = true;
+    if (grow > 0) band->ExpandBand(grow, top, expanded);
+    grown_ += grow;
+    const bool done = grown_ >= Extra;
+    if (done) grown_ = 0;
+    SetPrintFinished(done);
+    NoteProgress();
+  }
+
+ private:
+  Extended grown_ = 0;
+};
+KIV_IMPLEMENT_CLASS(TTall, TMarker)
 
 // A 2100 x 2970 page whose four margins differ: left 60, right 40, top 100, bottom 70.
 struct TLayout {
@@ -325,7 +356,6 @@ TEST(PageLayout, ABandThatDoesNotFitBelowTheTitleGoesToTheNextPage) {
   ASSERT_EQ(f.Run(), 2);
   EXPECT_EQ(f.Of("detail"), (std::vector<TPrinted>{{"detail", 2, 60, 100, 2000}}));
   // Taller than any page: printed once, cut at the bottom of the page after the title's.
-  f.log.clear();
   static_cast<TQRCustomBand*>(f.report->Controls(1))->GetBandSize()->SetNative(0, 3000);
   ASSERT_EQ(f.Run(), 2);
   EXPECT_EQ(f.Of("detail"), (std::vector<TPrinted>{{"detail", 2, 60, 100, 2000}}));
@@ -344,7 +374,6 @@ TEST(PageLayout, LinkedBandsMoveTogether) {
   // 100 + 2500 + 100 <= 2900: the header alone fits; with the detail it does not.
   ASSERT_EQ(f.Run(), 2);
   EXPECT_EQ(f.Of("group"), (std::vector<TPrinted>{{"group", 1, 60, 2600, 2000}}));
-  f.log.clear();
   group->SetLinkBand(detail);
   ASSERT_EQ(f.Run(), 2);
   EXPECT_EQ(f.Of("group"), (std::vector<TPrinted>{{"group", 2, 60, 100, 2000}}));
@@ -354,7 +383,6 @@ TEST(PageLayout, LinkedBandsMoveTogether) {
   group->SetLinkBand(group);
   EXPECT_EQ(group->GetLinkBand(), nullptr);
   group->SetLinkBand(detail);
-  f.log.clear();
   ASSERT_EQ(f.Run(), 2);
   EXPECT_EQ(f.Of("group").at(0).page, 2);
   // Removing the linked band clears the link.
@@ -440,6 +468,51 @@ TEST(PageLayout, ALoopBandTellsItsPassAndItsMasterClearsOnRemoval) {
   loop->SetMaster(sub);
   sub->Free();
   EXPECT_EQ(loop->GetMaster(), nullptr);
+}
+
+TEST(PageLayout, KeepOnOnePageStartsABandThatWouldBeSplitOnTheNextPage) {
+  struct Case {
+    const char* name;
+    bool keep;
+    Extended extra;                 // growth beyond the design height of 100
+    std::vector<int> keep_pages;    // the pages the kept band prints on
+    std::vector<int> second_pages;  // and its second record
+  };
+  // The filler takes the first page down to 2100 of 2900; each record of the kept band
+  // then needs 100 + extra.
+  const Case cases[] = {
+      {"splitWithoutKeep", false, 1000, {1, 2}, {2}},
+      {"keptWhole", true, 1000, {2}, {2}},
+      {"secondRecordKeptToo", true, 2000, {2}, {3}},
+      {"tallerThanAPageStartsOnTopAndContinues", true, 4000, {2, 3}, {4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLayout f;
+    TMemDataSet* data = f.Records(2);
+    f.report->SetDataSet(data);
+    int report_events = 0;
+    f.report->BeforePrint = [&](TObject*, bool&) { ++report_events; };
+    TQRBand* filler = f.Band(rbTitle, 2000);
+    f.Mark(filler, "title");
+    TQRBand* kept = f.Band(rbDetail, 100);
+    kept->SetKeepOnOnePage(c.keep);
+    auto* tall = new TTall(f.report.get());
+    tall->SetParent(kept);
+    tall->Log = &f.log;
+    tall->Extra = c.extra;
+    tall->Tag = "kept";
+    tall->Data = data;
+    f.Run();
+    EXPECT_EQ(report_events, 1);  // trial runs are no prints of the report
+    std::vector<int> first, second;
+    for (const TPrinted& p : f.Of("kept 1"))
+      first.push_back(p.page);
+    for (const TPrinted& p : f.Of("kept 2"))
+      second.push_back(p.page);
+    EXPECT_EQ(first, c.keep_pages);
+    EXPECT_EQ(second, c.second_pages);
+  }
 }
 
 }  // namespace kiv
