@@ -1,5 +1,6 @@
-// The page values of a report file: their order in the stream, the printable area they leave,
-// and the stored layout of real report files measured against them.
+// Report classes in form files: the page values (their order in the stream, the printable area
+// they leave, and the stored layout of real report files measured against them) and the band
+// properties that place bands.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,78 @@ TEST(PageValues, CorpusBandsSitWhereTheMarginsSay) {
   EXPECT_GT(checked_files, 0);
   EXPECT_GT(unequal_files, 0);
   std::printf("%d report files checked, %d with unequal margins\n", checked_files, unequal_files);
+}
+
+TEST(BandProperties, ReadAndWrittenWithTheirDefaultsLeftOut) {
+  const char* text =
+      "object Rep: TQuickRep\r\n"
+      "  object Group: TQRGroup\r\n"
+      "    ForceNewColumn = True\r\n"
+      "    KeepOnOnePage = True\r\n"
+      "    LinkBand = Detail\r\n"
+      "    ReprintOnNewPage = True\r\n"
+      "  end\r\n"
+      "  object Detail: TQRBand\r\n"
+      "    BandType = rbDetail\r\n"
+      "  end\r\n"
+      "  object Sub: TQRSubDetail\r\n"
+      "    PrintBefore = True\r\n"
+      "  end\r\n"
+      "  object Loop: TQRLoopBand\r\n"
+      "    Master = Owner\r\n"
+      "    PrintCount = 3\r\n"
+      "    PrintBefore = True\r\n"
+      "  end\r\n"
+      "  object Loop2: TQRLoopBand\r\n"
+      "    Master = Sub\r\n"
+      "  end\r\n"
+      "end\r\n";
+  TOwned<TComponent> root = LoadText(text);
+  auto* group = ClassCast<TQRGroup>(root->FindComponent("Group"));
+  auto* detail = ClassCast<TQRCustomBand>(root->FindComponent("Detail"));
+  auto* sub = ClassCast<TQRSubDetail>(root->FindComponent("Sub"));
+  auto* loop = ClassCast<TQRLoopBand>(root->FindComponent("Loop"));
+  auto* loop2 = ClassCast<TQRLoopBand>(root->FindComponent("Loop2"));
+  ASSERT_TRUE(group && detail && sub && loop && loop2);
+  EXPECT_TRUE(group->GetForceNewColumn());
+  EXPECT_TRUE(group->GetKeepOnOnePage());
+  EXPECT_EQ(group->GetLinkBand(), detail);
+  EXPECT_TRUE(group->GetReprintOnNewPage());
+  EXPECT_FALSE(detail->GetForceNewColumn());
+  EXPECT_EQ(detail->GetLinkBand(), nullptr);
+  EXPECT_TRUE(sub->GetPrintBefore());
+  EXPECT_EQ(loop->GetMaster(), root.get());
+  EXPECT_EQ(loop->GetPrintCount(), 3);
+  EXPECT_TRUE(loop->GetPrintBefore());
+  EXPECT_EQ(loop2->GetMaster(), sub);
+  EXPECT_FALSE(loop2->GetPrintBefore());
+
+  const form::TFormObject tree = SaveForm(*root, Classes());
+  auto names_of = [&](const std::string& object) {
+    std::vector<std::string> names;
+    for (const auto& c : tree.Children) {
+      if (c.Name != object) continue;
+      for (const auto& p : c.Properties) {
+        if (p.Name != "Size.Values" && p.Name != "Height" && p.Name != "Width") {
+          names.push_back(p.Name);
+        }
+      }
+    }
+    return names;
+  };
+  auto has = [](const std::vector<std::string>& names, const char* n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+  };
+  const std::vector<std::string> g = names_of("Group");
+  for (const char* n : {"ForceNewColumn", "KeepOnOnePage", "LinkBand", "ReprintOnNewPage"})
+    EXPECT_TRUE(has(g, n)) << n;
+  const std::vector<std::string> d = names_of("Detail");
+  for (const char* n : {"ForceNewColumn", "KeepOnOnePage", "LinkBand"})
+    EXPECT_FALSE(has(d, n)) << n;
+  EXPECT_TRUE(has(names_of("Sub"), "PrintBefore"));
+  EXPECT_TRUE(has(names_of("Loop"), "Master"));
+  EXPECT_TRUE(has(names_of("Loop"), "PrintBefore"));
+  EXPECT_FALSE(has(names_of("Loop2"), "PrintBefore"));
 }
 
 }  // namespace kiv
