@@ -36,7 +36,9 @@ TPageColumns::TPageColumns(const TQRPage& page)
       column_space_(std::max<Extended>(0, page.Margin(TQRPage::ColumnSpace))) {
   span_width_ = std::max<Extended>(
       0, page.WidthNative() - page.Margin(TQRPage::LeftMargin) - page.Margin(TQRPage::RightMargin));
-  column_width_ = std::max<Extended>(0, (span_width_ - (count_ - 1) * column_space_) / count_);
+  // A space that leaves no room for the columns would put them past the paper: drop it.
+  if ((count_ - 1) * column_space_ >= span_width_) column_space_ = 0;
+  column_width_ = (span_width_ - (count_ - 1) * column_space_) / count_;
 }
 
 Extended TPageColumns::ColumnLeft() const {

@@ -33,8 +33,8 @@ std::ostream& operator<<(std::ostream& os, const TPrinted& p) {
   return os << p.tag << "@" << p.page << "(" << p.x << "," << p.y << " w" << p.band_width << ")";
 }
 
-// Logs each print of the last run; with Data set, the tag carries the current record's first field. Needs
-// PrintsNeeded prints to finish (a print that does not finish fills the room left).
+// Logs each print of the last run; with Data set, the tag carries the current record's first field.
+// Needs PrintsNeeded prints to finish (a print that does not finish fills the room left).
 class TMarker : public TQRPrintable {
   KIV_CLASS(TMarker, TQRPrintable)
  public:
@@ -268,6 +268,16 @@ TEST(PageLayout, SummaryGoesBelowTheLowestColumnOfThePage) {
   ASSERT_EQ(f.Run(), 2);
   EXPECT_EQ(f.Of("label").back(), (TPrinted{"label 9", 2, TLabelSheet::ColumnX(1), 200, 633}));
   EXPECT_EQ(f.Of("summary"), (std::vector<TPrinted>{{"summary", 2, 60, 2200, 2000}}));
+}
+
+TEST(PageLayout, AColumnSpaceWiderThanThePageIsDropped) {
+  TLabelSheet f(3);
+  f.report->GetPage()->SetNative(TQRPage::ColumnSpace, 1000);  // 2 x 1000 >= 2000
+  f.Run();
+  const int width = static_cast<int>(Round(2000.0L / 3));
+  EXPECT_EQ(f.Of("label"), (std::vector<TPrinted>{{"label 1", 1, 60, 200, width},
+                                                  {"label 2", 1, 60, 1200, width},
+                                                  {"label 3", 1, 60 + width, 200, width}}));
 }
 
 TEST(PageLayout, ForceNewColumnAndForceNewPage) {
