@@ -47,7 +47,7 @@ bool AnyKeepOnOnePage(const TCustomQuickRep& report) {
 }  // namespace
 
 TKeepPlan PlanKeepOnOnePage(const TCustomQuickRep& report,
-                            const std::function<void(TQRPageSink&, const TKeepPlan&)>& Trial) {
+                            const std::function<void(TQRPageSink&, TKeepPlan&)>& Trial) {
   TKeepPlan plan;
   if (!AnyKeepOnOnePage(report)) return plan;
   for (int i = 0; i < kMaxKeepTrials; ++i) {
@@ -55,8 +55,8 @@ TKeepPlan PlanKeepOnOnePage(const TCustomQuickRep& report,
     try {
       Trial(sink, plan);
       return plan;
-    } catch (const TKeepSplit& split) {
-      plan.Add(*split.Band, split.Occurrence);
+    } catch (const TKeepSplit&) {
+      // The plan holds the band; the next trial starts it where the run will.
     }
   }
   return plan;

@@ -1,7 +1,8 @@
 #pragma once
-// Bands with KeepOnOnePage: a band's stretched height is known only once it has printed, so
-// trial runs into a measuring sink find the prints that would be split below the top of a page
-// or column, and the real run starts those on the next one. Internal to the engine.
+// Bands with KeepOnOnePage: a band's stretched height is known only once it has printed, so a
+// trial run into a measuring sink finds the prints that would be split below the top of a page
+// or column, and the real run starts those on the next one. One trial usually does; another is
+// needed after each moved band that is taller than a page. Internal to the engine.
 
 #include <functional>
 #include <set>
@@ -28,19 +29,20 @@ class TKeepPlan {
   std::set<std::pair<const TQRCustomBand*, int>> breaks_;
 };
 
-/// Thrown by a trial run at the first print of a KeepOnOnePage band that would be split.
+/// Thrown by a trial run that cannot go on from a moved band (it would be split on the next
+/// page too); the band is in the plan already.
 struct TKeepSplit {
   const TQRCustomBand* Band;
   int Occurrence;
 };
 
-/// Trial runs stop moving bands after this many; later splits stay as they print.
+/// At most this many trials; bands the last one did not reach are split as they print.
 constexpr int kMaxKeepTrials = 64;
 
-/// Runs trials (Trial prints the report into the sink with the plan, in trial mode) until no
-/// KeepOnOnePage print is split, and returns the plan. Without KeepOnOnePage bands nothing
-/// runs. Errors of a trial pass on: the real run would meet them too.
+/// Runs trials (Trial prints the report into the sink in trial mode, adding to the plan) until
+/// one completes, and returns the plan. Without KeepOnOnePage bands nothing runs. Errors of a
+/// trial pass on: the real run would meet them too.
 TKeepPlan PlanKeepOnOnePage(const TCustomQuickRep& report,
-                            const std::function<void(TQRPageSink&, const TKeepPlan&)>& Trial);
+                            const std::function<void(TQRPageSink&, TKeepPlan&)>& Trial);
 
 }  // namespace kiv

@@ -164,15 +164,15 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   TReportRunOptions trial = real;
   trial.ExportFilter = nullptr;
   trial.Progress = nullptr;
-  const TKeepPlan plan = PlanKeepOnOnePage(
-      *this, [&](TQRPageSink& s, const TKeepPlan& p) { RunOnce(s, trial, p, true); });
+  TKeepPlan plan =
+      PlanKeepOnOnePage(*this, [&](TQRPageSink& s, TKeepPlan& p) { RunOnce(s, trial, p, true); });
   const int pages = RunOnce(sink, real, plan, false);
   if (AfterPrint) AfterPrint(this);
   return pages;
 }
 
-int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options,
-                             const TKeepPlan& plan, bool trial) {
+int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options, TKeepPlan& plan,
+                             bool trial) {
   // Controls prepare their own children; the engine reaches those on bands and the report.
   std::vector<TQRPrintable*> all;
   for (int i = 0; i < ControlCount(); ++i) {

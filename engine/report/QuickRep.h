@@ -163,8 +163,7 @@ class TCustomQuickRep : public TCustomControl {
   friend class TReportRun;
   friend class TQRCustomBand;
   /// One pass over the report into the sink; a trial pass feeds no export filter.
-  int RunOnce(TQRPageSink& sink, const TReportRunOptions& options, const TKeepPlan& plan,
-              bool trial);
+  int RunOnce(TQRPageSink& sink, const TReportRunOptions& options, TKeepPlan& plan, bool trial);
   std::unique_ptr<TQRPage> page_;
   TQRUnit units_ = MM;
   int zoom_ = 100;

@@ -204,6 +204,24 @@ Extended TReportRun::LinkedHeight(const TQRCustomBand& band) const {
   return height;
 }
 
+void TReportRun::MoveToTop(const TQRCustomBand& band) {
+  // Columns below the title on the first page are no taller than the first one.
+  for (int guard = 0; guard < 100000 && BreakHelps(band); ++guard)
+    BreakFor(band);
+}
+
+void TReportRun::MoveKeptBand(const TQRCustomBand& band, int occurrence, Extended height,
+                              bool finished) {
+  keep_plan_->Add(band, occurrence);
+  // Where the run will print it, unless it is split there too: then the next trial prints it
+  // as the run will, from the start.
+  if (!finished) throw TKeepSplit{&band, occurrence};
+  MoveToTop(band);
+  if (report_.current_y_ + height > page_bottom_ - footer_height_ + 1e-9L)
+    throw TKeepSplit{&band, occurrence};
+  report_.current_y_ = static_cast<int>(Round(report_.current_y_ + height));
+}
+
 void TReportRun::ReprintGroupHeaders() {
   const std::vector<TQRGroup*> open = open_groups_;
   for (TQRGroup* g : open) {
@@ -285,8 +303,7 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
   int keep_occurrence = 0;  // this print's number among the band's, when it is kept whole
   if (flow == Flow::Normal && band->GetKeepOnOnePage()) {
     keep_occurrence = ++keep_counts_[band];
-    if (keep_plan_ != nullptr && keep_plan_->MustBreak(*band, keep_occurrence) && BreakHelps(*band))
-      BreakFor(*band);
+    if (keep_plan_ != nullptr && keep_plan_->MustBreak(*band, keep_occurrence)) MoveToTop(*band);
   }
 
   const Extended design_height = BandHeight(*band);
@@ -316,7 +333,10 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
         band_limit_ = page_bottom_ - footer_height_;
       }
       if (!continued) keep_at_risk = keep_occurrence > 0 && BreakHelps(*band);
+      // A trial learns a kept band's whole height from one portion with room to spare.
+      const bool measuring = keep_trial_ && keep_at_risk && !continued;
       const Extended top = report_.current_y_;
+      if (measuring) band_limit_ = top + 1000 * report_.GetPage()->LengthNative();
       PrintPortion(*band, top, continued);
       const Extended height = BandHeight(*band) + band->GetExpanded();
       report_.current_y_ = static_cast<int>(Round(top + height));
@@ -333,9 +353,14 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
           if (first_unfinished == nullptr) first_unfinished = p;
         }
       }
+      if (measuring) {
+        band_limit_ = page_bottom_ - footer_height_;
+        if (unfinished == 0 && top + height <= band_limit_ + 1e-9L) break;  // it fits here
+        MoveKeptBand(*band, keep_occurrence, height, unfinished == 0);
+        break;
+      }
       if (unfinished == 0) break;
       if (flow == Flow::Fixed) break;  // headers and footers never continue
-      if (keep_trial_ && keep_at_risk && !continued) throw TKeepSplit{band, keep_occurrence};
       if (continued && band->GetExpanded() == 0 && marks == last_marks &&
           unfinished >= last_unfinished) {
         throw Exception("Band " + NameOf(*band) + " makes no progress on a new page: " +

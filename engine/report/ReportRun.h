@@ -21,9 +21,10 @@ class TReportRun {
 
   /// Prints every page; returns the page count.
   int Run();
-  /// Starts the planned KeepOnOnePage prints on a new page or column. A trial run throws
-  /// TKeepSplit at the first other one that would be split. The plan is borrowed.
-  void SetKeepPlan(const TKeepPlan* plan, bool trial) {
+  /// Starts the planned KeepOnOnePage prints on a new page or column. A trial run adds the
+  /// prints that would be split to the plan, and throws TKeepSplit when it cannot tell where
+  /// the run would go on from one of them. The plan is borrowed.
+  void SetKeepPlan(TKeepPlan* plan, bool trial) {
     keep_plan_ = plan;
     keep_trial_ = trial;
   }
@@ -51,6 +52,10 @@ class TReportRun {
   /// The design heights of the bands linked to band, which must print with it.
   Extended LinkedHeight(const TQRCustomBand& band) const;
   void ReprintGroupHeaders();
+  /// Breaks until a band that does not fit would gain nothing from another break.
+  void MoveToTop(const TQRCustomBand& band);
+  /// In a trial: band's print, height high, would be split where it is.
+  void MoveKeptBand(const TQRCustomBand& band, int occurrence, Extended height, bool finished);
   /// Keeps the list of open groups: a group header opens its group, its footer closes it.
   void NoteGroupBand(TQRCustomBand& band);
   void PrintBand(TQRCustomBand* band, Flow flow = Flow::Normal);
@@ -77,7 +82,7 @@ class TReportRun {
   Extended content_top_ = 0;       // native: where bands start in the column after its headers
   Extended page_content_top_ = 0;  // native: where bands start after the page's headers
   TPageColumns columns_;
-  const TKeepPlan* keep_plan_ = nullptr;
+  TKeepPlan* keep_plan_ = nullptr;
   bool keep_trial_ = false;
   std::map<const TQRCustomBand*, int> keep_counts_;  // prints so far of each KeepOnOnePage band
   bool title_on_page_ = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,13 @@ class TTall : public TMarker {
  public:
   using TMarker::TMarker;
   Extended Extra = 0;
+  std::function<void()> OnPrepare;
+
+  void Prepare() override {
+    TMarker::Prepare();
+    grown_ = 0;
+    if (OnPrepare) OnPrepare();
+  }
 
   void Print(int OfsX, int OfsY) override {
     auto* band = ClassCast<TQRCustomBand>(GetParent());
@@ -487,14 +495,16 @@ TEST(PageLayout, KeepOnOnePageStartsABandThatWouldBeSplitOnTheNextPage) {
     Extended extra;                 // growth beyond the design height of 100
     std::vector<int> keep_pages;    // the pages the kept band prints on
     std::vector<int> second_pages;  // and its second record
+    int passes;                     // trial passes and the print
   };
   // The filler takes the first page down to 2100 of 2900; each record of the kept band
   // then needs 100 + extra.
   const Case cases[] = {
-      {"splitWithoutKeep", false, 1000, {1, 2}, {2}},
-      {"keptWhole", true, 1000, {2}, {2}},
-      {"secondRecordKeptToo", true, 2000, {2}, {3}},
-      {"tallerThanAPageStartsOnTopAndContinues", true, 4000, {2, 3}, {4, 5}},
+      {"splitWithoutKeep", false, 1000, {1, 2}, {2}, 1},
+      {"keptWhole", true, 1000, {2}, {2}, 2},
+      {"secondRecordKeptToo", true, 2000, {2}, {3}, 2},
+      // Each band taller than a page takes a trial of its own.
+      {"tallerThanAPageStartsOnTopAndContinues", true, 4000, {2, 3}, {4, 5}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -513,7 +523,10 @@ TEST(PageLayout, KeepOnOnePageStartsABandThatWouldBeSplitOnTheNextPage) {
     tall->Extra = c.extra;
     tall->Tag = "kept";
     tall->Data = data;
+    int passes = 0;
+    tall->OnPrepare = [&] { ++passes; };
     f.Run();
+    EXPECT_EQ(passes, c.passes);
     EXPECT_EQ(report_events, 1);  // trial runs are no prints of the report
     std::vector<int> first, second;
     for (const TPrinted& p : f.Of("kept 1"))
@@ -523,6 +536,42 @@ TEST(PageLayout, KeepOnOnePageStartsABandThatWouldBeSplitOnTheNextPage) {
     EXPECT_EQ(first, c.keep_pages);
     EXPECT_EQ(second, c.second_pages);
   }
+}
+
+TEST(PageLayout, KeptBandsOfManyHeightsAreNeverSplitBelowTheTopOfAPage) {
+  // The trial's picture of the pages must be the print's: a band it did not move must fit.
+  TLayout f;
+  TMemDataSet* data = f.Records(60);
+  f.report->SetDataSet(data);
+  TQRBand* kept = f.Band(rbDetail, 50);
+  kept->SetKeepOnOnePage(true);
+  struct TVaried : TTall {
+    using TTall::TTall;
+    void Print(int OfsX, int OfsY) override {
+      const int n = Data->Fields()[0]->AsInteger();
+      Extra = (n * 7919) % 1400;  // 0 to 1399 beyond the design height
+      TTall::Print(OfsX, OfsY);
+    }
+  };
+  auto* tall = new TVaried(f.report.get());
+  tall->SetParent(kept);
+  tall->Log = &f.log;
+  tall->Tag = "kept";
+  tall->Data = data;
+  int passes = 0;
+  tall->OnPrepare = [&] { ++passes; };
+  const int pages = f.Run();
+  EXPECT_EQ(passes, 2);  // one trial
+  EXPECT_GT(pages, 10);
+  int moved = 0;
+  for (size_t i = 0; i < f.log.size(); ++i) {
+    SCOPED_TRACE(f.log[i].tag);
+    if (i + 1 < f.log.size() && f.log[i + 1].tag == f.log[i].tag) {
+      ADD_FAILURE() << "split from y " << f.log[i].y << " on page " << f.log[i].page;
+    }
+    if (i > 0 && f.log[i].y == 100 && f.log[i - 1].page + 1 == f.log[i].page) ++moved;
+  }
+  EXPECT_GT(moved, 0);
 }
 
 }  // namespace kiv
