@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "engine/data/DataClasses.h"
+#include "engine/data/Field.h"
+#include "engine/data/MemDataSet.h"
+#include "engine/graphics/Document.h"
 #include "engine/persistence/FormLoader.h"
 #include "engine/persistence/FormSaver.h"
+#include "engine/report/DocumentPageSink.h"
 #include "engine/report/QuickRep.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/report/ReportFile.h"
@@ -32,6 +36,7 @@ const TClassRegistry& Classes() {
     RegisterPlatformClasses(*reg);
     RegisterDataClasses(*reg);
     RegisterReportClasses(*reg);
+    reg->Register<TMemDataSet>();
     reg->Freeze();
     return reg;
   }();
@@ -245,6 +250,79 @@ TEST(BandProperties, ReadAndWrittenWithTheirDefaultsLeftOut) {
   EXPECT_TRUE(has(names_of("Loop"), "Master"));
   EXPECT_TRUE(has(names_of("Loop"), "PrintBefore"));
   EXPECT_FALSE(has(names_of("Loop2"), "PrintBefore"));
+}
+
+// A sheet of labels three across as a designer stores it: A4, margins 60 left, 40 right,
+// 50 top, 30 bottom, 50 between columns, each label band 900 high (three a column).
+const char* kLabelSheet =
+    "object Sheet: TQuickRep\r\n"
+    "  DataSet = People\r\n"
+    "  Page.Columns = 3\r\n"
+    "  Page.Values = (\r\n"
+    "    30.0\r\n"
+    "    2970.0\r\n"
+    "    50.0\r\n"
+    "    2100.0\r\n"
+    "    60.0\r\n"
+    "    40.0\r\n"
+    "    50.0)\r\n"
+    "  Units = MM\r\n"
+    "  object People: TMemDataSet\r\n"
+    "  end\r\n"
+    "  object Label: TQRBand\r\n"
+    "    Left = 23\r\n"
+    "    Top = 19\r\n"
+    "    Width = 239\r\n"
+    "    Height = 340\r\n"
+    "    BandType = rbDetail\r\n"
+    "    Size.Values = (\r\n"
+    "      900.0\r\n"
+    "      633.3)\r\n"
+    "    object PersonName: TQRDBText\r\n"
+    "      Left = 8\r\n"
+    "      Top = 8\r\n"
+    "      Width = 200\r\n"
+    "      Height = 17\r\n"
+    "      Size.Values = (\r\n"
+    "        45.0\r\n"
+    "        20.0\r\n"
+    "        20.0\r\n"
+    "        500.0)\r\n"
+    "      AutoSize = False\r\n"
+    "      DataSet = People\r\n"
+    "      DataField = 'name'\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST(LabelSheet, AThreeColumnSheetFromAFormFilePrintsLabelsDownEachColumn) {
+  TOwned<TComponent> root = LoadText(kLabelSheet);
+  auto* people = ClassCast<TMemDataSet>(root->FindComponent("People"));
+  people->AddField("name", ftString, 40);
+  people->Open();
+  for (int i = 1; i <= 11; ++i)
+    people->AppendRecord({TMemValue(std::string("Person ") + std::to_string(i))});
+  TRecordingDocument doc;
+  TDocumentPageSink sink(doc);
+  TReportRunOptions options;
+  options.DpiX = options.DpiY = 254;
+  ASSERT_EQ(ClassCast<TCustomQuickRep>(root.get())->Print(sink, options), 2);  // 9 a page
+  const Extended column = (2100 - 60 - 40 - 2 * 50) / 3.0L;
+  int seen = 0;
+  for (size_t page = 0; page < doc.Pages().size(); ++page) {
+    for (const TRecordedOp& op : doc.Pages()[page].ops) {
+      if (op.op != "text") continue;
+      const int n = std::stoi(ToUtf8(op.text).substr(7)) - 1;  // "Person N"
+      SCOPED_TRACE(n);
+      const int on_page = n % 9;
+      EXPECT_EQ(static_cast<int>(page), n / 9);
+      // The text sits 20 in and 20 down from its label's corner, at least where it begins.
+      EXPECT_NEAR(op.x, 60 + (on_page / 3) * (column + 50) + 20, 2);
+      EXPECT_NEAR(op.y, 50 + (on_page % 3) * 900 + 20, 2);
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, 11);
 }
 
 }  // namespace kiv
