@@ -116,6 +116,10 @@ Extended TCustomQuickRep::AvailableSpace() const {
   return run_ != nullptr ? run_->AvailableSpace() : 0;
 }
 
+int TCustomQuickRep::ColumnNumber() const {
+  return run_ != nullptr ? run_->ColumnNumber() : 0;
+}
+
 std::vector<TDataSet*> TCustomQuickRep::AllDataSets() const {
   std::vector<TDataSet*> out;
   if (data_set_ != nullptr) out.push_back(data_set_);

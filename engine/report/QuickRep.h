@@ -134,6 +134,8 @@ class TCustomQuickRep : public TCustomControl {
   int CurrentY() const { return current_y_; }
   /// Room left on the page for bands, native units.
   Extended AvailableSpace() const;
+  /// The column being filled, from 1; 0 outside a run.
+  int ColumnNumber() const;
   /// The record number of the master data set in the current run (1-based).
   int RecordNumber() const { return record_number_; }
   bool IsRunning() const { return run_ != nullptr; }

@@ -33,6 +33,7 @@ class TReportRun {
   bool BandCanExpand(const TQRCustomBand& band, Extended amount) const;
   /// Room left for bands on the page, native units.
   Extended AvailableSpace() const;
+  int ColumnNumber() const { return columns_.Current() + 1; }
   /// Fills the strip a band just grew into, so that its colour reaches its new bottom.
   void BandExpanded(TQRCustomBand& band, Extended from, Extended to);
 

@@ -44,6 +44,7 @@ class TMarker : public TQRPrintable {
   std::vector<TPrinted>* Log = nullptr;
   TDataSet* Data = nullptr;
   int PrintsNeeded = 1;
+  std::function<void()> OnPrinted;
 
   // Each pass over the report (a trial pass too) starts a new log.
   void Prepare() override {
@@ -57,6 +58,7 @@ class TMarker : public TQRPrintable {
     if (Data != nullptr) tag += " " + ToUtf8(Data->Fields()[0]->DisplayText());
     Log->push_back({tag, GetParentReport()->PageNumber(), OfsX, OfsY,
                     static_cast<int>(Round(band->GetBandSize()->GetNative(1)))});
+    if (OnPrinted) OnPrinted();
     const bool done = ++prints_ >= PrintsNeeded;
     if (done) prints_ = 0;  // the next record starts afresh
     if (!done) {
@@ -269,6 +271,16 @@ TEST(PageLayout, LabelsFillOneColumnDownThenTheNextAndHeadersSpanThePage) {
   EXPECT_EQ(columns[6], (TPrinted{"column", 3, 60, 170, TLabelSheet::kColumn}));
   // The summary spans the page below the lowest column.
   EXPECT_EQ(f.Of("summary"), (std::vector<TPrinted>{{"summary", 3, 60, 1200, 2000}}));
+}
+
+TEST(PageLayout, TheReportTellsTheColumnBeingFilled) {
+  TLabelSheet f(8);
+  std::vector<int> columns;
+  auto* marker = static_cast<TMarker*>(f.label->Controls(0));
+  marker->OnPrinted = [&] { columns.push_back(f.report->ColumnNumber()); };
+  f.Run();
+  EXPECT_EQ(columns, (std::vector<int>{1, 1, 2, 2, 3, 3, 1, 1}));
+  EXPECT_EQ(f.report->ColumnNumber(), 0);
 }
 
 TEST(PageLayout, SummaryGoesBelowTheLowestColumnOfThePage) {
