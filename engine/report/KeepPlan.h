@@ -23,7 +23,6 @@ class TKeepPlan {
     return breaks_.count({&band, occurrence}) != 0;
   }
   void Add(const TQRCustomBand& band, int occurrence) { breaks_.insert({&band, occurrence}); }
-  size_t Size() const { return breaks_.size(); }
 
  private:
   std::set<std::pair<const TQRCustomBand*, int>> breaks_;
