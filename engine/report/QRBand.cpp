@@ -16,7 +16,9 @@ KIV_IMPLEMENT_CLASS(TQRBand, TQRCustomBand)
 KIV_IMPLEMENT_CLASS(TQRChildBand, TQRCustomBand)
 KIV_IMPLEMENT_CLASS(TQRSubDetail, TQRCustomBand)
 KIV_IMPLEMENT_CLASS(TQRGroup, TQRCustomBand)
-KIV_IMPLEMENT_CLASS(TQRLoopBand, TQRCustomBand)
+KIV_IMPLEMENT_CLASS(TQRRepeatBand, TQRCustomBand)
+KIV_IMPLEMENT_CLASS(TQRLoopBand, TQRRepeatBand)
+KIV_IMPLEMENT_CLASS(TQRStringsBand, TQRRepeatBand)
 
 namespace {
 Extended BandPixelsPerNative(const TQRCustomBand& band) {
@@ -241,16 +243,26 @@ void TQRGroup::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == master_) master_ = nullptr;
 }
 
-TQRLoopBand::TQRLoopBand(TComponent* AOwner) : TQRCustomBand(AOwner) {}
-
-void TQRLoopBand::SetMaster(TComponent* m) {
+void TQRRepeatBand::SetMaster(TComponent* m) {
   master_ = m;
   if (m != nullptr) FreeNotification(m);
 }
 
-void TQRLoopBand::Notification(TComponent* AComponent, TOperation Operation) {
+void TQRRepeatBand::Notification(TComponent* AComponent, TOperation Operation) {
   TQRCustomBand::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == master_) master_ = nullptr;
+}
+
+TQRLoopBand::TQRLoopBand(TComponent* AOwner) : TQRRepeatBand(AOwner) {}
+
+TQRStringsBand::TQRStringsBand(TComponent* AOwner)
+    : TQRRepeatBand(AOwner), items_(std::make_unique<TStringList>()) {}
+
+TQRStringsBand::~TQRStringsBand() = default;
+
+String TQRStringsBand::GetItem() const {
+  const int i = GetIteration() - 1;
+  return i >= 0 && i < items_->Count() ? (*items_)[i] : String();
 }
 
 }  // namespace kiv

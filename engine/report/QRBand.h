@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/components/Strings.h"
 #include "engine/controls/CustomControl.h"
 #include "engine/report/QRFrame.h"
 #include "engine/report/QRUnits.h"
@@ -217,29 +218,56 @@ class TQRGroup : public TQRCustomBand {
   TComponent* master_ = nullptr;
 };
 
-/// A detail band printed PrintCount times per record of its master (the report when Master is
-/// nullptr, else the report or a sub-detail), after the master's band or, with PrintBefore,
-/// before it.
-class TQRLoopBand : public TQRCustomBand {
-  KIV_CLASS(TQRLoopBand, TQRCustomBand)
+/// A detail band printed a number of times for each record of its master (the report when
+/// Master is nullptr or not a sub-detail, else that sub-detail), after the master's band or,
+/// with PrintBefore, before it.
+class TQRRepeatBand : public TQRCustomBand {
+  KIV_CLASS(TQRRepeatBand, TQRCustomBand)
  public:
-  explicit TQRLoopBand(TComponent* AOwner);
-  int GetPrintCount() const { return print_count_; }
-  void SetPrintCount(int n) { print_count_ = n < 0 ? 0 : n; }
+  explicit TQRRepeatBand(TComponent* AOwner) : TQRCustomBand(AOwner) {}
   TComponent* GetMaster() const { return master_; }
   void SetMaster(TComponent* m);
   bool GetPrintBefore() const { return print_before_; }
   void SetPrintBefore(bool v) { print_before_ = v; }
-  /// The pass being printed, from 1 to PrintCount; 0 outside one (for BeforePrint handlers).
+  /// How many times the band prints for one master record.
+  virtual int Repeats() const = 0;
+  /// The pass being printed, from 1; 0 outside one (for BeforePrint handlers).
   int GetIteration() const { return iteration_; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TReportRun;
-  int print_count_ = 1;
   TComponent* master_ = nullptr;
   bool print_before_ = false;
   int iteration_ = 0;
+};
+
+/// A band printed PrintCount times per master record.
+class TQRLoopBand : public TQRRepeatBand {
+  KIV_CLASS(TQRLoopBand, TQRRepeatBand)
+ public:
+  explicit TQRLoopBand(TComponent* AOwner);
+  int GetPrintCount() const { return print_count_; }
+  void SetPrintCount(int n) { print_count_ = n < 0 ? 0 : n; }
+  int Repeats() const override { return print_count_; }
+
+ private:
+  int print_count_ = 1;
+};
+
+/// A band printed once per line of Items for each master record.
+class TQRStringsBand : public TQRRepeatBand {
+  KIV_CLASS(TQRStringsBand, TQRRepeatBand)
+ public:
+  explicit TQRStringsBand(TComponent* AOwner);
+  ~TQRStringsBand() override;
+  TStringList* GetItems() const { return items_.get(); }
+  int Repeats() const override { return items_->Count(); }
+  /// The line of the pass being printed; empty outside one.
+  String GetItem() const;
+
+ private:
+  std::unique_ptr<TStringList> items_;
 };
 
 }  // namespace kiv

@@ -157,9 +157,10 @@ void RegisterReportClasses(TClassRegistry& r) {
                               &TQRGroup::SetReprintOnNewPage, false);
   r.Register<TQRSubDetail>().Bool("PrintBefore", &TQRSubDetail::GetPrintBefore,
                                   &TQRSubDetail::SetPrintBefore, false);
-  r.Register<TQRLoopBand>()
-      .Component<TComponent>("Master", &TQRLoopBand::GetMaster, &TQRLoopBand::SetMaster)
-      .Bool("PrintBefore", &TQRLoopBand::GetPrintBefore, &TQRLoopBand::SetPrintBefore, false);
+  r.Register<TQRRepeatBand>()
+      .Component<TComponent>("Master", &TQRRepeatBand::GetMaster, &TQRRepeatBand::SetMaster)
+      .Bool("PrintBefore", &TQRRepeatBand::GetPrintBefore, &TQRRepeatBand::SetPrintBefore, false);
+  r.Register<TQRStringsBand>().Object<TStringList>("Items", &TQRStringsBand::GetItems);
 
   r.Register<TCustomQuickRep>()
       .Component<TDataSet>("DataSet", &TCustomQuickRep::GetDataSet, &TCustomQuickRep::SetDataSet)

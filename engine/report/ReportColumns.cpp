@@ -24,7 +24,7 @@ bool BandSpansPage(const TQRCustomBand& band) {
     case rbOverlay:
       return dynamic_cast<const TQRSubDetail*>(b) == nullptr &&
              dynamic_cast<const TQRGroup*>(b) == nullptr &&
-             dynamic_cast<const TQRLoopBand*>(b) == nullptr;
+             dynamic_cast<const TQRRepeatBand*>(b) == nullptr;
     default:
       return false;
   }

@@ -54,7 +54,7 @@ void TReportRun::Classify() {
       groups_.push_back(g);
       continue;
     }
-    if (ClassCast<TQRLoopBand>(band) != nullptr) {
+    if (ClassCast<TQRRepeatBand>(band) != nullptr) {
       dependents_.push_back(band);
       continue;
     }
@@ -400,21 +400,21 @@ TComponent* TReportRun::MasterOf(TComponent* master) const {
   return ClassCast<TQRSubDetail>(master) != nullptr ? master : &report_;
 }
 
-void TReportRun::PrintLoop(TQRLoopBand& loop) {
-  const int times = loop.GetPrintCount();
+void TReportRun::PrintRepeated(TQRRepeatBand& band) {
+  const int times = band.Repeats();
   for (int i = 1; i <= times; ++i) {
-    loop.iteration_ = i;
-    PrintBand(&loop);
+    band.iteration_ = i;
+    PrintBand(&band);
   }
-  loop.iteration_ = 0;
+  band.iteration_ = 0;
 }
 
 void TReportRun::PrintSubDetails(TComponent* master, bool before) {
   for (TQRCustomBand* band : dependents_) {
-    if (auto* loop = ClassCast<TQRLoopBand>(band)) {
-      if (MasterOf(loop->GetMaster()) == master && loop->GetPrintBefore() == before &&
-          loop->GetEnabled())
-        PrintLoop(*loop);
+    if (auto* repeat = ClassCast<TQRRepeatBand>(band)) {
+      if (MasterOf(repeat->GetMaster()) == master && repeat->GetPrintBefore() == before &&
+          repeat->GetEnabled())
+        PrintRepeated(*repeat);
       continue;
     }
     auto* sd = ClassCast<TQRSubDetail>(band);

@@ -63,7 +63,7 @@ class TReportRun {
   void PrintPortion(TQRCustomBand& band, Extended top, bool continued);
   /// The sub-details and loop bands of master whose PrintBefore is before.
   void PrintSubDetails(TComponent* master, bool before = false);
-  void PrintLoop(TQRLoopBand& loop);
+  void PrintRepeated(TQRRepeatBand& band);
   TComponent* MasterOf(TComponent* master) const;
   void PrintMasterRecords();
   void Progress();
@@ -102,7 +102,7 @@ class TReportRun {
   TQRCustomBand* column_header_ = nullptr;
   TQRCustomBand* summary_ = nullptr;
   std::vector<TQRCustomBand*> details_;     // rbDetail bands, in child order
-  std::vector<TQRCustomBand*> dependents_;  // sub-details and loop bands, in child order
+  std::vector<TQRCustomBand*> dependents_;  // sub-details, loop and strings bands, in order
   std::vector<TQRGroup*> open_groups_;      // header printed, footer not yet
   std::vector<TQRCustomBand*> overlays_;
   std::vector<TQRGroup*> groups_;

@@ -586,4 +586,25 @@ TEST(PageLayout, KeptBandsOfManyHeightsAreNeverSplitBelowTheTopOfAPage) {
   EXPECT_GT(moved, 0);
 }
 
+TEST(PageLayout, AStringsBandPrintsOncePerLineForEachMasterRecord) {
+  TLayout f;
+  TMemDataSet* data = f.Records(2);
+  f.report->SetDataSet(data);
+  f.Mark(f.Band(rbDetail, 10), "record", data);
+  auto* strings = f.Band<TQRStringsBand>(rbDetail, 10);
+  strings->GetItems()->Add(U"first");
+  strings->GetItems()->Add(U"second");
+  std::vector<std::string> items;
+  auto* marker = f.Mark(strings, "line");
+  marker->OnPrinted = [&] { items.push_back(ToUtf8(strings->GetItem())); };
+  f.Run();
+  EXPECT_EQ(f.Tags(),
+            (std::vector<std::string>{"record 1", "line", "line", "record 2", "line", "line"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"first", "second", "first", "second"}));
+  EXPECT_EQ(strings->GetItem(), String());  // outside a pass
+  strings->GetItems()->Clear();
+  f.Run();
+  EXPECT_EQ(f.Of("line").size(), 0u);  // no lines, no prints
+}
+
 }  // namespace kiv

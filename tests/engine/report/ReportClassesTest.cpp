@@ -203,6 +203,14 @@ TEST(BandProperties, ReadAndWrittenWithTheirDefaultsLeftOut) {
       "  object Loop2: TQRLoopBand\r\n"
       "    Master = Sub\r\n"
       "  end\r\n"
+      "  object Gap: TQRStringsBand\r\n"
+      "    LinkBand = Detail\r\n"
+      "    Master = Owner\r\n"
+      "    PrintBefore = True\r\n"
+      "    Items.Strings = (\r\n"
+      "      'one'\r\n"
+      "      'two')\r\n"
+      "  end\r\n"
       "end\r\n";
   TOwned<TComponent> root = LoadText(text);
   auto* group = ClassCast<TQRGroup>(root->FindComponent("Group"));
@@ -223,6 +231,12 @@ TEST(BandProperties, ReadAndWrittenWithTheirDefaultsLeftOut) {
   EXPECT_TRUE(loop->GetPrintBefore());
   EXPECT_EQ(loop2->GetMaster(), sub);
   EXPECT_FALSE(loop2->GetPrintBefore());
+  auto* gap = ClassCast<TQRStringsBand>(root->FindComponent("Gap"));
+  ASSERT_NE(gap, nullptr);
+  EXPECT_EQ(gap->GetLinkBand(), detail);
+  EXPECT_EQ(gap->GetMaster(), root.get());
+  EXPECT_TRUE(gap->GetPrintBefore());
+  EXPECT_EQ(gap->Repeats(), 2);
 
   const form::TFormObject tree = SaveForm(*root, Classes());
   auto names_of = [&](const std::string& object) {
@@ -250,6 +264,7 @@ TEST(BandProperties, ReadAndWrittenWithTheirDefaultsLeftOut) {
   EXPECT_TRUE(has(names_of("Loop"), "Master"));
   EXPECT_TRUE(has(names_of("Loop"), "PrintBefore"));
   EXPECT_FALSE(has(names_of("Loop2"), "PrintBefore"));
+  EXPECT_TRUE(has(names_of("Gap"), "Items.Strings"));
 }
 
 // A sheet of labels three across as a designer stores it: A4, margins 60 left, 40 right,
