@@ -204,6 +204,10 @@ Extended TCustomQuickRep::AvailableSpace() const {
   return run_ != nullptr ? run_->AvailableSpace() : 0;
 }
 
+int TCustomQuickRep::ColumnNumber() const {
+  return run_ != nullptr ? run_->ColumnNumber() : 0;
+}
+
 std::vector<TDataSet*> TCustomQuickRep::AllDataSets() const {
   std::vector<TDataSet*> out;
   if (data_set_ != nullptr) out.push_back(data_set_);
@@ -247,6 +251,20 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   if (BeforePrint) BeforePrint(this, print);
   if (!print) return 0;
 
+  TReportRunOptions real = options;
+  if (real.Now < 0) real.Now = kiv::Now();  // trials and the run print the same time
+  TReportRunOptions trial = real;
+  trial.ExportFilter = nullptr;
+  trial.Progress = nullptr;
+  TKeepPlan plan =
+      PlanKeepOnOnePage(*this, [&](TQRPageSink& s, TKeepPlan& p) { RunOnce(s, trial, p, true); });
+  const int pages = RunOnce(sink, real, plan, false);
+  if (AfterPrint) AfterPrint(this);
+  return pages;
+}
+
+int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options, TKeepPlan& plan,
+                             bool trial) {
   // Controls prepare their own children; the engine reaches those on bands and the report.
   std::vector<TQRPrintable*> all;
   for (int i = 0; i < ControlCount(); ++i) {
@@ -262,6 +280,7 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   printer_ = std::make_unique<TQRPrinter>(options.DpiX, options.DpiY);
   export_filter_ = options.ExportFilter;
   TReportRun run(*this, sink, options);
+  run.SetKeepPlan(&plan, trial);
   run_ = &run;
   record_number_ = 0;
   run_now_ = options.Now >= 0 ? options.Now : kiv::Now();
@@ -318,7 +337,6 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
     throw;
   }
   finish();
-  if (AfterPrint) AfterPrint(this);
   return pages;
 }
 

@@ -70,7 +70,7 @@ enum TQRPaperSize : uint8_t {
 enum TPrinterOrientation : uint8_t { poPortrait = 0, poLandscape = 1 };
 
 /// The page of a report. Form files hold its values in native units in this order: bottom
-/// margin, length, left margin, width, right margin, top margin, column space.
+/// margin, length, top margin, width, left margin, right margin, column space.
 /// GetValue reads the printable area instead for two indexes: 1 is the width between the
 /// margins and 3 the length between the margins, so that (0, 0, GetValue(1), GetValue(3)) is
 /// the printable area of a page relative to its top-left margin corner.
@@ -80,10 +80,10 @@ class TQRPage : public TQRUnitBase {
   enum Index {
     BottomMargin = 0,
     Length = 1,
-    LeftMargin = 2,
+    TopMargin = 2,
     Width = 3,
-    RightMargin = 4,
-    TopMargin = 5,
+    LeftMargin = 4,
+    RightMargin = 5,
     ColumnSpace = 6
   };
   explicit TQRPage(TCustomQuickRep* report);
@@ -146,6 +146,7 @@ enum TQROption : uint8_t { FirstPageHeader = 0, LastPageFooter = 1, Compression 
 using TQROptions = uint8_t;
 
 class TReportRun;
+class TKeepPlan;
 
 class TCustomQuickRep : public TCustomControl {
   KIV_CLASS(TCustomQuickRep, TCustomControl)
@@ -186,6 +187,8 @@ class TCustomQuickRep : public TCustomControl {
   int CurrentY() const { return current_y_; }
   /// Room left on the page for bands, native units.
   Extended AvailableSpace() const;
+  /// The column being filled, from 1; 0 outside a run.
+  int ColumnNumber() const;
   /// The record number of the master data set in the current run (1-based).
   int RecordNumber() const { return record_number_; }
   bool IsRunning() const { return run_ != nullptr; }
@@ -251,6 +254,8 @@ class TCustomQuickRep : public TCustomControl {
  private:
   friend class TReportRun;
   friend class TQRCustomBand;
+  /// One pass over the report into the sink; a trial pass feeds no export filter.
+  int RunOnce(TQRPageSink& sink, const TReportRunOptions& options, TKeepPlan& plan, bool trial);
   std::unique_ptr<TQRPage> page_;
   std::unique_ptr<TQRFrame> frame_;
   std::unique_ptr<TQRPrinterSettings> printer_settings_;

@@ -208,6 +208,23 @@ void RegisterReportClasses(TClassRegistry& r) {
   r.Register<TQRLoopBand>().Int("PrintCount", &TQRLoopBand::GetPrintCount,
                                 &TQRLoopBand::SetPrintCount, 1);
 
+  // Where bands go on the page: columns, bands kept together, reprinted headers, loop bands.
+  r.Register<TQRCustomBand>()
+      .Bool("ForceNewColumn", &TQRCustomBand::GetForceNewColumn, &TQRCustomBand::SetForceNewColumn,
+            false)
+      .Bool("KeepOnOnePage", &TQRCustomBand::GetKeepOnOnePage, &TQRCustomBand::SetKeepOnOnePage,
+            false)
+      .Component<TQRCustomBand>("LinkBand", &TQRCustomBand::GetLinkBand,
+                                &TQRCustomBand::SetLinkBand);
+  r.Register<TQRGroup>().Bool("ReprintOnNewPage", &TQRGroup::GetReprintOnNewPage,
+                              &TQRGroup::SetReprintOnNewPage, false);
+  r.Register<TQRSubDetail>().Bool("PrintBefore", &TQRSubDetail::GetPrintBefore,
+                                  &TQRSubDetail::SetPrintBefore, false);
+  r.Register<TQRRepeatBand>()
+      .Component<TComponent>("Master", &TQRRepeatBand::GetMaster, &TQRRepeatBand::SetMaster)
+      .Bool("PrintBefore", &TQRRepeatBand::GetPrintBefore, &TQRRepeatBand::SetPrintBefore, false);
+  r.Register<TQRStringsBand>().Object<TStringList>("Items", &TQRStringsBand::GetItems);
+
   r.Register<TCustomQuickRep>()
       .Component<TDataSet>("DataSet", &TCustomQuickRep::GetDataSet, &TCustomQuickRep::SetDataSet)
       .Int("MaxPages", &TCustomQuickRep::GetMaxPages, &TCustomQuickRep::SetMaxPages, 100000)

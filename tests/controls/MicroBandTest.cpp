@@ -298,10 +298,11 @@ TEST(MicroBand, InsideAContainerGrowsItAndIsNamedWhenItNeverEnds) {
 }
 
 TEST(MicroBand, RowsTallerThanAPageEndWithTheirData) {
-  // Each row is cut at the page bottom as a band taller than the page is; the run ends.
+  // Each row is cut at the page bottom as a band taller than the page is; the run ends. The
+  // band does not fit below the title, so it starts on the next page.
   TPagedRows t(20, 0, 3, 4000);
-  ASSERT_EQ(t.r.Run(), 3);
-  EXPECT_EQ(t.Layout().substr(t.Layout().find('|') + 1), "a1@2:0|a2@3:0");
+  ASSERT_EQ(t.r.Run(), 4);
+  EXPECT_EQ(t.Layout(), "a0@2:0|a1@3:0|a2@4:0");
 }
 
 TEST(MicroBand, OnNextItemFromAFormFile) {

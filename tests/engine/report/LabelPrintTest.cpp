@@ -176,8 +176,10 @@ TEST(LabelPrint, AnOpaqueLabelAlignedToTheBandPaintsOnlyItsOwnRectangle) {
     TAlignment alignment;
     int left;  // where the aligned label lands, relative to the band
   };
+  // The band prints as wide as the A4 page between its margins, whatever its stored width.
+  constexpr int kPrinted = 2100 - 2 * 100;
   const Case cases[] = {
-      {taRightJustify, 1000 - 150}, {taCenter, (1000 - 150) / 2}, {taLeftJustify, 0}};
+      {taRightJustify, kPrinted - 150}, {taCenter, (kPrinted - 150) / 2}, {taLeftJustify, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.alignment));
     TReport r(100, 1000);

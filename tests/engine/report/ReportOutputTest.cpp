@@ -275,10 +275,12 @@ TEST(ReportOutput, AColouredBandIsFilledDownToWhereItGrew) {
   for (const TRecordedOp& op : doc.Pages().at(0).ops) {
     if (op.op == "fill_rect" && op.color == "#ffff00") yellow.push_back(op.rect);
   }
-  // The design height first, then the strip the band grew into.
+  // The design height first, then the strip the band grew into; the band is as wide as the
+  // page between its margins, whatever width it stores.
   ASSERT_EQ(yellow.size(), 2u);
-  EXPECT_EQ(yellow[0], Rect(100, 100, 1100, 200));
-  EXPECT_EQ(yellow[1], Rect(100, 200, 1100, 600));
+  EXPECT_EQ(yellow[0], Rect(100, 100, 2000, 200));
+  EXPECT_EQ(yellow[1], Rect(100, 200, 2000, 600));
+  EXPECT_EQ(band->GetBandSize()->GetNative(1), 1000);  // the stored width is back
 }
 
 }  // namespace kiv
