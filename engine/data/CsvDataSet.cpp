@@ -152,29 +152,10 @@ void TCsvDataSet::SetQuoteChar(const String& q) {
   quote_char_ = q;
 }
 
-class TCsvDataSet::TMasterLink : public TDataLink {
- public:
-  explicit TMasterLink(TCsvDataSet& set) : set_(set) { SetVisualControl(false); }
-
- protected:
-  void ActiveChanged() override { set_.MasterChanged(); }
-  void DataSetChanged() override { set_.MasterChanged(); }
-  void DataSetScrolled(int64_t distance) override {
-    if (distance != 0) set_.MasterChanged();
-  }
-  void RecordChanged(TField* field) override {
-    if (field == nullptr) set_.MasterChanged();
-  }
-  void LayoutChanged() override { set_.MasterChanged(); }
-
- private:
-  TCsvDataSet& set_;
-};
-
 TCsvDataSet::TCsvDataSet(TComponent* AOwner)
     : TDataSet(AOwner),
       field_types_(std::make_unique<TStringList>()),
-      master_link_(std::make_unique<TMasterLink>(*this)) {
+      master_link_(std::make_unique<TMasterDataLink>([this] { MasterChanged(); })) {
   field_types_->OnChange = [this](TObject*) { SettingsChanged(); };
 }
 

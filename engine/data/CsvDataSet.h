@@ -19,6 +19,7 @@
 #include "engine/components/Strings.h"
 #include "engine/data/DataSet.h"
 #include "engine/data/DataSource.h"
+#include "engine/data/MasterDataLink.h"
 
 namespace kiv {
 
@@ -75,7 +76,6 @@ class TCsvDataSet : public TDataSet {
     uint32_t Length = 0;
     TValueKind Kind = TValueKind::Null;
   };
-  class TMasterLink;
   void Load();
   void SettingsChanged();
   void MasterChanged();
@@ -93,7 +93,7 @@ class TCsvDataSet : public TDataSet {
   std::vector<TCell> cells_;
   int64_t rows_ = 0;
   size_t columns_ = 0;
-  std::unique_ptr<TMasterLink> master_link_;
+  std::unique_ptr<TMasterDataLink> master_link_;
   String master_fields_;
   std::vector<int64_t> visible_;  // rows matching the master, when filtered_
   bool filtered_ = false;

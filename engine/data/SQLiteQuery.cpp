@@ -496,31 +496,10 @@ struct TSQLiteQuery::TCursor {
   }
 };
 
-// Hears the master's source and re-runs the query; not a visual control, so it keeps hearing
-// while the master's controls are disabled.
-class TSQLiteQuery::TMasterLink : public TDataLink {
- public:
-  explicit TMasterLink(TSQLiteQuery& query) : query_(query) { SetVisualControl(false); }
-
- protected:
-  void ActiveChanged() override { query_.MasterChanged(); }
-  void DataSetChanged() override { query_.MasterChanged(); }
-  void DataSetScrolled(int64_t distance) override {
-    if (distance != 0) query_.MasterChanged();
-  }
-  void RecordChanged(TField* field) override {
-    if (field == nullptr) query_.MasterChanged();
-  }
-  void LayoutChanged() override { query_.MasterChanged(); }
-
- private:
-  TSQLiteQuery& query_;
-};
-
 TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
     : TDataSet(AOwner),
       sql_(std::make_unique<TStringList>()),
-      master_link_(std::make_unique<TMasterLink>(*this)) {
+      master_link_(std::make_unique<TMasterDataLink>([this] { MasterChanged(); })) {
   sql_->OnChange = [this](TObject*) { SqlChanged(); };
 }
 
