@@ -84,7 +84,7 @@ struct TReport {
     }
   }
   double Run(int& pages) {
-    TQRCountingPageSink sink;
+    TQRMeasuringPageSink sink;
     TReportRunOptions o;
     o.DpiX = o.DpiY = 300;
     o.Now = 45000;

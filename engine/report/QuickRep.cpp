@@ -315,7 +315,7 @@ int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options
     prepare();
     if (ReportAsksPageCount(*this)) {
       // A first pass counts the pages; the controls start afresh for the real one.
-      TQRCountingPageSink counter;
+      TQRMeasuringPageSink counter;
       TReportRunOptions counting = options;
       counting.ExportFilter = nullptr;
       counting.Progress = nullptr;
