@@ -3,6 +3,7 @@
 
 #include "controls/CustomText.h"
 #include "controls/DBText.h"
+#include "controls/Images.h"
 #include "controls/Text.h"
 #include "controls/TextControlClasses.h"
 #include "controls/TextLayout.h"

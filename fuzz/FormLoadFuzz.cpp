@@ -9,6 +9,7 @@
 
 #include "engine/base/Exception.h"
 #include "engine/persistence/FormLoader.h"
+#include "engine/report/ImageReportClasses.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/typeinfo/PlatformClasses.h"
@@ -22,6 +23,7 @@ const kiv::TClassRegistry& Classes() {
     auto* r = new kiv::TClassRegistry;
     kiv::RegisterPlatformClasses(*r);
     kiv::RegisterReportClasses(*r);
+    kiv::RegisterImageReportClasses(*r);
     r->Freeze();
     return r;
   }();

@@ -2,9 +2,11 @@
 
 #include <mutex>
 
+#include "controls/ImageControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
+#include "engine/report/ImageReportClasses.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/typeinfo/PlatformClasses.h"
 
@@ -24,8 +26,10 @@ void InitializeLibrary() {
     RegisterPlatformClasses(r);
     RegisterDataClasses(r);
     RegisterReportClasses(r);
+    RegisterImageReportClasses(r);
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
+    RegisterImageControlClasses(r);
     r.Freeze();
   });
 }

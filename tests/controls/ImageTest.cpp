@@ -1,0 +1,505 @@
+// The image controls: the placement table, printing through the DIB transfer (position,
+// source part, auto size, JPEG), the alignment check, the designer's drawing and pictures from
+// SQLite blobs.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TextTestSupport.h"
+#include "engine/data/DataSource.h"
+#include "engine/data/SQLiteQuery.h"
+#include "engine/graphics/JPEGImage.h"
+#include "engine/graphics/PngImage.h"
+#include "tests/engine/data/DataTestSupport.h"
+
+namespace kiv {
+namespace {
+
+using test::TTextReport;
+
+const std::string kImages = std::string(KIV_SHARED_DIR) + "/corpus/images/";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct TPlacementCase {
+  const char* name;
+  bool hor, vert, aspect, auto_hor;
+  TAlignment align;
+  Extended avail_w, avail_h;
+  int pic_w, pic_h;
+  TRect sour;         // origin and extent
+  TkzFloatRect dest;  // origin and extent
+};
+
+// Pictures of 96 pixels are 254 native units at their natural size.
+TEST(ImagePlacement, CalcSourDestRects) {
+  const TPlacementCase cases[] = {
+      {"natural, left",
+       false,
+       false,
+       true,
+       false,
+       taLeftJustify,
+       1000,
+       1000,
+       96,
+       48,
+       {0, 0, 96, 48},
+       {0, 0, 254, 127}},
+      {"natural, right",
+       false,
+       false,
+       true,
+       false,
+       taRightJustify,
+       1000,
+       1000,
+       96,
+       48,
+       {0, 0, 96, 48},
+       {746, 0, 254, 127}},
+      {"natural, centre",
+       false,
+       false,
+       true,
+       false,
+       taCenter,
+       1000,
+       1000,
+       96,
+       48,
+       {0, 0, 96, 48},
+       {373, 0, 254, 127}},
+      {"larger, cut at the top left",
+       false,
+       false,
+       true,
+       false,
+       taLeftJustify,
+       254,
+       127,
+       192,
+       96,
+       {0, 0, 96, 48},
+       {0, 0, 254, 127}},
+      {"larger, right part",
+       false,
+       false,
+       true,
+       false,
+       taRightJustify,
+       254,
+       127,
+       192,
+       96,
+       {96, 0, 96, 48},
+       {0, 0, 254, 127}},
+      {"larger, middle part",
+       false,
+       false,
+       true,
+       false,
+       taCenter,
+       254,
+       127,
+       193,
+       96,
+       {48, 0, 96, 48},
+       {0, 0, 254, 127}},
+      {"auto size, wider, left",
+       false,
+       false,
+       true,
+       true,
+       taLeftJustify,
+       254,
+       127,
+       192,
+       48,
+       {0, 0, 192, 48},
+       {0, 0, 508, 127}},
+      {"auto size, wider, right",
+       false,
+       false,
+       true,
+       true,
+       taRightJustify,
+       254,
+       127,
+       192,
+       48,
+       {0, 0, 192, 48},
+       {-254, 0, 508, 127}},
+      {"auto size, wider, centre",
+       false,
+       false,
+       true,
+       true,
+       taCenter,
+       254,
+       127,
+       192,
+       48,
+       {0, 0, 192, 48},
+       {-127, 0, 508, 127}},
+      {"auto size, narrower, centre",
+       false,
+       false,
+       true,
+       true,
+       taCenter,
+       1000,
+       127,
+       96,
+       48,
+       {0, 0, 96, 48},
+       {373, 0, 254, 127}},
+      {"both axes, aspect kept",
+       true,
+       true,
+       true,
+       false,
+       taLeftJustify,
+       1000,
+       1000,
+       200,
+       100,
+       {0, 0, 200, 100},
+       {0, 0, 1000, 500}},
+      {"both axes, aspect kept, tall",
+       true,
+       true,
+       true,
+       false,
+       taCenter,
+       1000,
+       1000,
+       100,
+       200,
+       {0, 0, 100, 200},
+       {250, 0, 500, 1000}},
+      {"both axes, distorted",
+       true,
+       true,
+       false,
+       false,
+       taRightJustify,
+       1000,
+       300,
+       200,
+       100,
+       {0, 0, 200, 100},
+       {0, 0, 1000, 300}},
+      {"width stretched, height follows",
+       true,
+       false,
+       true,
+       false,
+       taLeftJustify,
+       1000,
+       800,
+       200,
+       100,
+       {0, 0, 200, 100},
+       {0, 0, 1000, 500}},
+      {"width stretched, height cut",
+       true,
+       false,
+       true,
+       false,
+       taLeftJustify,
+       1000,
+       300,
+       200,
+       100,
+       {0, 0, 200, 60},
+       {0, 0, 1000, 300}},
+      {"height stretched, width cut",
+       false,
+       true,
+       true,
+       false,
+       taLeftJustify,
+       300,
+       1000,
+       100,
+       200,
+       {0, 0, 60, 200},
+       {0, 0, 300, 1000}},
+      {"height stretched, width cut, right",
+       false,
+       true,
+       true,
+       false,
+       taRightJustify,
+       300,
+       1000,
+       100,
+       200,
+       {40, 0, 60, 200},
+       {0, 0, 300, 1000}},
+      {"width stretched, height natural",
+       true,
+       false,
+       false,
+       false,
+       taLeftJustify,
+       1000,
+       1000,
+       200,
+       96,
+       {0, 0, 200, 96},
+       {0, 0, 1000, 254}},
+  };
+  TKivQRImage img(nullptr);
+  for (const TPlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    img.SetStretchToFitHor(c.hor);
+    img.SetStretchToFitVert(c.vert);
+    img.SetKeepAspectRatio(c.aspect);
+    img.SetAlignment(c.align);
+    TRect sour;
+    TkzFloatRect dest;
+    img.CalcSourDestRects(c.auto_hor, false, c.avail_w, c.avail_h, c.pic_w, c.pic_h, sour, dest);
+    EXPECT_EQ(sour.Left, c.sour.Left);
+    EXPECT_EQ(sour.Top, 0);
+    EXPECT_EQ(sour.Right, c.sour.Right);
+    EXPECT_EQ(sour.Bottom, c.sour.Bottom);
+    EXPECT_NEAR(static_cast<double>(dest.Left), static_cast<double>(c.dest.Left), 1e-9);
+    EXPECT_EQ(dest.Top, 0);
+    EXPECT_NEAR(static_cast<double>(dest.Right), static_cast<double>(c.dest.Right), 1e-9);
+    EXPECT_NEAR(static_cast<double>(dest.Bottom), static_cast<double>(c.dest.Bottom), 1e-9);
+  }
+}
+
+std::unique_ptr<TBitmap> Checker(int w, int h) {
+  auto bmp = std::make_unique<TBitmap>(w, h, pf24bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      bmp->SetPixel(x, y, (x + y) % 2 ? clRed : clBlue);
+  return bmp;
+}
+
+template <class T>
+T* AddImage(TTextReport& r, TWinControl* parent, Extended left, Extended top, Extended width,
+            Extended height) {
+  auto* c = new T(r.report.get());
+  c->SetParent(parent);
+  TQRPrintableSize& size = *c->GetSize();
+  size.SetNative(1, left);
+  size.SetNative(2, top);
+  size.SetNative(3, width);
+  size.SetNative(0, height);
+  return c;
+}
+
+std::vector<TRecordedOp> Images(const TTextReport& r) {
+  std::vector<TRecordedOp> out;
+  for (const TRecordedPage& page : r.doc.Pages())
+    for (const TRecordedOp& op : page.ops)
+      if (op.op == "image") out.push_back(op);
+  return out;
+}
+
+// At 254 dpi one native unit is one device pixel. The available extent counts both edges of
+// the data rectangle (1001 for a control 1000 wide), the drawn extent one less than the
+// destination's.
+TEST(ImagePrint, PlacesThePictureAndSendsTheShownPart) {
+  struct TCase {
+    TAlignment align;
+    bool auto_size;
+    int pic_w;
+    int dx;     // picture left minus the control's data left
+    int width;  // destination width (X2 - X1)
+    int src_left, src_width;
+  } cases[] = {
+      {taLeftJustify, false, 96, 0, 253, 0, 96},
+      {taRightJustify, false, 96, 747, 253, 0, 96},
+      {taCenter, false, 96, 374, 253, 0, 96},
+      {taLeftJustify, false, 768, 0, 1000, 0, 378},
+      {taRightJustify, false, 768, 0, 1000, 390, 378},
+      {taCenter, false, 768, 0, 1000, 195, 378},
+      {taLeftJustify, true, 768, 0, 2031, 0, 768},
+      {taRightJustify, true, 768, -1031, 2031, 0, 768},
+      {taCenter, true, 96, 374, 253, 0, 96},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.align << " " << c.auto_size << " " << c.pic_w);
+    TTextReport r;
+    TQRBand* band = r.AddBand(rbTitle, 600);
+    auto* marker = AddImage<TKivQRImage>(r, band, 300, 0, 1000, 500);
+    marker->GetPicture()->Assign(Checker(10, 10).get());
+    auto* img = AddImage<TKivQRImage>(r, band, 300, 0, 1000, 500);
+    img->SetAlignment(c.align);
+    img->SetAutoSize(c.auto_size);
+    img->GetPicture()->Assign(Checker(c.pic_w, 48).get());
+    r.Run();
+    auto ops = Images(r);
+    ASSERT_EQ(ops.size(), 2u);
+    // The marker (a 10-pixel bitmap at the natural size) shows the data rectangle's corner.
+    if (ops[1].width == 10) std::swap(ops[0], ops[1]);
+    const int data_left = ops[0].rect.Left;
+    EXPECT_EQ(ops[1].rect.Left - data_left, c.dx);
+    EXPECT_EQ(ops[1].rect.Width(), c.width);
+    EXPECT_EQ(ops[1].rect.Height(), 126);
+    EXPECT_EQ(ops[1].rect.Top, ops[0].rect.Top);
+    EXPECT_EQ(ops[1].src.Left, c.src_left);
+    EXPECT_EQ(ops[1].src.Width(), c.src_width);
+    EXPECT_EQ(ops[1].src.Height(), 48);
+    EXPECT_EQ(ops[1].mode, "smooth");
+    // Auto size moved the floating edges to the picture's.
+    const TKZQRPrintPositionsInfo& pi = img->PositionsInfo();
+    const Extended w = pi.GetAbsDataRight() - pi.GetAbsDataLeft();
+    if (c.auto_size)
+      EXPECT_NEAR(static_cast<double>(w), c.width, 1e-6);
+    else
+      EXPECT_NEAR(static_cast<double>(w), 1000, 1e-6);
+  }
+}
+
+TEST(ImagePrint, EmptyPictureNothingAndJpegThrough24Bits) {
+  TTextReport r;
+  TQRBand* band = r.AddBand(rbTitle, 600);
+  AddImage<TKivQRImage>(r, band, 0, 0, 500, 500);  // no picture
+  auto* empty = AddImage<TKivQRImage>(r, band, 0, 0, 500, 500);
+  empty->GetPicture()->Assign(std::make_unique<TBitmap>().get());
+  auto* jpg = AddImage<TKivQRImage>(r, band, 0, 0, 500, 500);
+  jpg->GetPicture()->LoadFromFile(kImages + "jpeg/hopper.jpg");
+  static_cast<TJPEGImage*>(jpg->GetPicture()->GetGraphic())->SetPixelFormat(jf8Bit);
+  r.Run();
+  const auto ops = Images(r);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_TRUE(ops[0].jpeg);
+  EXPECT_EQ(static_cast<TJPEGImage*>(jpg->GetPicture()->GetGraphic())->GetPixelFormat(), jf24Bit);
+}
+
+TEST(ImageProperties, AlignmentThatWouldFloatAnAnchoredEdgeIsRefused) {
+  TTextReport r;
+  TQRBand* band = r.AddBand(rbTitle, 600);
+  auto* img = AddImage<TKivQRImage>(r, band, 0, 0, 500, 500);
+  img->SetAlignment(taRightJustify);
+  img->SetAutoSize(true);
+  img->GetAnchorRight()->SetToParent(true);
+  try {
+    img->SetAlignment(taLeftJustify);
+    ADD_FAILURE() << "accepted";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Floating edge can't be at anchor");
+  }
+  EXPECT_EQ(img->GetAlignment(), taRightJustify);
+}
+
+// A picture changed at design time repaints at once, at its natural size and cut at the
+// control's edges; while printing nothing is drawn.
+TEST(ImagePaint, DesignerShowsThePicture) {
+  TTextReport r;
+  TQRBand* band = r.AddBand(rbTitle, 600);
+  auto* img = AddImage<TKivQRImage>(r, band, 0, 0, 254, 254);
+  const int before = img->InvalidateCount();
+  img->GetPicture()->Assign(Checker(200, 50).get());
+  EXPECT_GT(img->InvalidateCount(), before);
+  TBitmap surface(img->GetWidth(), img->GetHeight(), pf32bit);
+  img->PaintTo(surface.Canvas());
+  // The screen is at 254 dpi here: a picture pixel is 254/96 pixels.
+  EXPECT_EQ(ColorToRGB(surface.GetPixel(1, 1)), ColorToRGB(clBlue));
+  EXPECT_EQ(ColorToRGB(surface.GetPixel(4, 1)), ColorToRGB(clRed));
+  // Below the picture's 50 rows (132 pixels) the background shows.
+  EXPECT_NE(ColorToRGB(surface.GetPixel(10, 200)), ColorToRGB(clBlue));
+  EXPECT_NE(ColorToRGB(surface.GetPixel(10, 200)), ColorToRGB(clRed));
+}
+
+void Exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+}
+
+// Rows of PNG, JPEG, BMP (with the graphic field header), empty and garbage blobs: each good
+// one prints, the others print nothing without a message, and a good row after them prints.
+TEST(DBImage, PicturesFromSQLiteBlobs) {
+  testing::TTempDir dir;
+  const std::string path = dir.File("pictures.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  Exec(db, "CREATE TABLE p(id INTEGER PRIMARY KEY, photo GRAPHIC)");
+  const std::string bmp = Slurp(kImages + "bmp/hopper.bmp");
+  std::string headed("\x01\x00\x00\x01", 4);
+  for (int i = 0; i < 4; ++i)
+    headed += static_cast<char>((bmp.size() >> (8 * i)) & 0xFF);
+  const std::vector<std::pair<int, std::string>> rows = {{1, Slurp(kImages + "png/tiny.png")},
+                                                         {2, Slurp(kImages + "jpeg/hopper.jpg")},
+                                                         {3, headed + bmp},
+                                                         {4, ""},
+                                                         {5, "not a picture at all"},
+                                                         {6, Slurp(kImages + "png/broken.png")},
+                                                         {7, bmp}};
+  for (const auto& [id, blob] : rows) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO p VALUES (?, ?)", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_int(st, 1, id);
+    if (blob.empty())
+      sqlite3_bind_null(st, 2);
+    else
+      sqlite3_bind_blob(st, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+
+  TTextReport r;
+  auto* q = new TSQLiteQuery(r.report.get());
+  q->SetDatabaseName(FromUtf8(path));
+  q->GetSQL()->SetText(U"SELECT id, photo FROM p ORDER BY id");
+  r.report->SetDataSet(q);
+  TQRBand* band = r.AddBand(rbDetail, 100);
+  auto* img = AddImage<TKivQRDBImage>(r, band, 0, 0, 300, 90);
+  img->SetDataSet(q);
+  img->SetDataField(U"photo");
+  img->SetStretchToFitHor(true);
+  img->SetStretchToFitVert(true);
+  auto* by_id = AddImage<TKivQRDBImage>(r, band, 400, 0, 300, 90);
+  by_id->SetDataSet(q);
+  by_id->SetDataField(U"id");  // not a blob: never a picture
+  r.Run();
+  const auto ops = Images(r);
+  ASSERT_EQ(ops.size(), 4u);
+  EXPECT_EQ(ops[0].width, 4);  // tiny.png
+  EXPECT_FALSE(ops[0].jpeg);
+  EXPECT_EQ(ops[1].width, 128);
+  EXPECT_TRUE(ops[1].jpeg);
+  EXPECT_EQ(ops[2].width, 128);
+  EXPECT_EQ(ops[3].width, 128);
+  // One band per row, 100 pixels apart: rows 1, 2, 3 and 7.
+  EXPECT_EQ(ops[1].rect.Top - ops[0].rect.Top, 100);
+  EXPECT_EQ(ops[3].rect.Top - ops[0].rect.Top, 600);
+  // Between records the picture keeps the last one; the data binding answers its messages.
+  EXPECT_EQ(img->GetPicture()->Width(), 128);
+  EXPECT_EQ(img->GetDataField(), U"photo");
+}
+
+TEST(DBImage, StreamsDataSourceRatherThanDataSet) {
+  TTextReport r;
+  auto* q = new TSQLiteQuery(r.report.get());
+  q->SetName("Q");
+  auto* src = new TDataSource(r.report.get());
+  src->SetName("S");
+  src->SetDataSet(q);
+  auto* img = new TKivQRDBImage(r.report.get());
+  img->SetDataSet(q);
+  EXPECT_TRUE(img->IsDataSetStored());
+  img->SetDataSource(src);
+  EXPECT_FALSE(img->IsDataSetStored());
+  delete src;
+  EXPECT_EQ(img->GetDataSource(), nullptr);
+}
+
+}  // namespace
+}  // namespace kiv
