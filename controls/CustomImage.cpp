@@ -3,6 +3,8 @@
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Canvas.h"
 #include "engine/graphics/JPEGImage.h"
+#include "engine/graphics/Metafile.h"
+#include "engine/graphics/Screen.h"
 #include "engine/report/QRPrinter.h"
 
 namespace kiv {
@@ -223,8 +225,59 @@ void TKivQRCustomImage::PrintData(bool& Finished) {
                   printer->YSize(Y2 - Y1)};
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf24bit);
+  if (ClassCast<TMetafile>(G) != nullptr) {
+    PrintMetafile(*G, bitmap, Sour, Dev, X1, Y1, X2, Y2);
+    return;
+  }
   ConvertToBitMap(bitmap, *G);
   PrintBitmapDIB(*printer->Canvas(), bitmap, Sour, Dev);
+}
+
+void TKivQRCustomImage::PrintMetafile(TGraphic& G, TBitmap& Bitmap, const TRect& Sour,
+                                      const TRect& Dev, Extended X1, Extended Y1, Extended X2,
+                                      Extended Y2) {
+  TQRPrinter& printer = *QRPrinter();
+  TCanvas& canvas = *printer.Canvas();
+  const bool Clip =
+      Sour.Left > 0 || Sour.Top > 0 || G.Width() != Sour.Right || G.Height() != Sour.Bottom;
+  if (Clip && canvas.GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER) {
+    // Only part shows, on a device that may not clip a played metafile: rasterised at the
+    // destination's size so that the shown part covers the bitmap exactly.
+    const int w = printer.XSize(X2 - X1), h = printer.YSize(Y2 - Y1);
+    if (w <= 0 || h <= 0) return;
+    Bitmap.SetSize(w, h);
+    const Extended ScaleX = static_cast<Extended>(w) / Sour.Right;
+    const Extended ScaleY = static_cast<Extended>(h) / Sour.Bottom;
+    TRect r;
+    r.Left = static_cast<int>(Round(-Sour.Left * ScaleX));
+    r.Top = static_cast<int>(Round(-Sour.Top * ScaleY));
+    r.Right = static_cast<int>(Round(G.Width() * ScaleX)) + r.Left;
+    r.Bottom = static_cast<int>(Round(G.Height() * ScaleY)) + r.Top;
+    Bitmap.Canvas().StretchDraw(r, G);
+    PrintBitmapDIB(canvas, Bitmap, TRect{0, 0, w, h}, Dev);
+    return;
+  }
+  // Drawn directly, enlarged by the hidden parts and clipped to the data rectangle.
+  struct TClipGuard {
+    TCanvas* canvas = nullptr;
+    ~TClipGuard() {
+      if (canvas != nullptr) canvas->SelectClipRgn(nullptr);
+    }
+  } guard;
+  if (Clip) {
+    const TKZQRPrintPositionsInfo& pi = PositionsInfo();
+    canvas.IntersectClipRect(printer.XPos(pi.GetAbsDataLeft()), printer.YPos(pi.GetAbsDataTop()),
+                             printer.XPos(pi.GetAbsDataRight()),
+                             printer.YPos(pi.GetAbsDataBottom()));
+    guard.canvas = &canvas;
+  }
+  const Extended native_per_pixel = 254.0L / Screen().PixelsPerInch();
+  if (Sour.Left > 0) X1 -= Sour.Left * native_per_pixel;
+  if (Sour.Left + Sour.Right < G.Width())
+    X2 += (G.Width() - (Sour.Left + Sour.Right)) * native_per_pixel;
+  if (Sour.Bottom < G.Height()) Y2 += (G.Height() - Sour.Bottom) * native_per_pixel;
+  canvas.StretchDraw(TRect{printer.XPos(X1), printer.YPos(Y1), printer.XPos(X2), printer.YPos(Y2)},
+                     G);
 }
 
 }  // namespace kiv

@@ -75,8 +75,11 @@ class TKivQRCustomImage : public TkzQRPrintable {
   bool FKeepAspectRatio = true;
 
  private:
-  void PrintMetafile(TGraphic& G, const TRect& Sour, Extended X1, Extended Y1, Extended X2,
-                     Extended Y2);
+  /// The metafile paths: played directly (clipped to the data rectangle when only part
+  /// shows), or rasterised into Bitmap when part shows on a device that is not a raster
+  /// printer.
+  void PrintMetafile(TGraphic& G, TBitmap& Bitmap, const TRect& Sour, const TRect& Dev, Extended X1,
+                     Extended Y1, Extended X2, Extended Y2);
 };
 
 }  // namespace kiv

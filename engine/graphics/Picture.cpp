@@ -10,6 +10,7 @@
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Icon.h"
 #include "engine/graphics/JPEGImage.h"
+#include "engine/graphics/Metafile.h"
 #include "engine/graphics/PngImage.h"
 #include "engine/graphics/detail/GraphicData.h"
 
@@ -30,7 +31,7 @@ struct TClassTable {
   TClassTable() {
     for (auto& c : {Builtin<TBitmap>("TBitmap"), Builtin<TJPEGImage>("TJPEGImage"),
                     Builtin<TPngImage>("TPngImage"), Builtin<TPngImage>("TPNGObject"),
-                    Builtin<TIcon>("TIcon")})
+                    Builtin<TIcon>("TIcon"), Builtin<TMetafile>("TMetafile")})
       classes.push_back(std::make_unique<TGraphicClassInfo>(c));
   }
 };

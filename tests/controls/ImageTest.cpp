@@ -15,6 +15,7 @@
 #include "engine/data/DataSource.h"
 #include "engine/data/SQLiteQuery.h"
 #include "engine/graphics/JPEGImage.h"
+#include "engine/graphics/Metafile.h"
 #include "engine/graphics/PngImage.h"
 #include "tests/engine/data/DataTestSupport.h"
 
@@ -415,6 +416,62 @@ TEST(ImagePaint, DesignerShowsThePicture) {
   // Below the picture's 50 rows (132 pixels) the background shows.
   EXPECT_NE(ColorToRGB(surface.GetPixel(10, 200)), ColorToRGB(clBlue));
   EXPECT_NE(ColorToRGB(surface.GetPixel(10, 200)), ColorToRGB(clRed));
+}
+
+struct TMetafileRun {
+  int images = 0, polygons = 0;
+  bool data_clip = false;  // a clip of exactly the data rectangle
+  TRect image;
+};
+
+// The van (318 x 116 pixels) in a control 2000 x 1000 native units, natural size: whole when
+// wide enough, its left part when the control is narrower than the picture.
+TMetafileRun RunMetafile(Extended width, int technology) {
+  TTextReport r;
+  TDocumentOptions options;
+  options.fonts = r.printer_fonts;
+  options.technology = technology;
+  TRecordingDocument doc(options);
+  TQRBand* band = r.AddBand(rbTitle, 1200);
+  auto* img = AddImage<TKivQRImage>(r, band, 100, 0, width, 1000);
+  img->GetPicture()->LoadFromFile(kImages + "wmf/2doorvan.wmf");
+  r.Run(nullptr, &doc);
+  TMetafileRun out;
+  const TKZQRPrintPositionsInfo& pi = img->PositionsInfo();
+  const TRect data{static_cast<int>(Round(pi.GetAbsDataLeft())),
+                   static_cast<int>(Round(pi.GetAbsDataTop())),
+                   static_cast<int>(Round(pi.GetAbsDataRight())),
+                   static_cast<int>(Round(pi.GetAbsDataBottom()))};
+  for (const TRecordedOp& op : doc.Pages().at(0).ops) {
+    if (op.op == "image") {
+      ++out.images;
+      out.image = op.rect;
+    }
+    if (op.op == "polygon") ++out.polygons;
+    if (op.op == "clip" && op.action == "push" && op.rect == data) out.data_clip = true;
+  }
+  return out;
+}
+
+TEST(ImagePrint, MetafilePaths) {
+  // Whole: played, no clip of the data rectangle, on a raster printer and on a metafile.
+  for (int technology : {DT_RASPRINTER, DT_METAFILE}) {
+    const TMetafileRun whole = RunMetafile(2000, technology);
+    EXPECT_GT(whole.polygons, 20);
+    EXPECT_EQ(whole.images, 0);
+    EXPECT_FALSE(whole.data_clip);
+  }
+  // Partly shown on a raster printer: played enlarged and clipped to the data rectangle.
+  const TMetafileRun clipped = RunMetafile(400, DT_RASPRINTER);
+  EXPECT_GT(clipped.polygons, 20);
+  EXPECT_EQ(clipped.images, 0);
+  EXPECT_TRUE(clipped.data_clip);
+  // Partly shown on another device: one bitmap of the destination's size.
+  const TMetafileRun raster = RunMetafile(400, DT_METAFILE);
+  EXPECT_EQ(raster.polygons, 0);
+  ASSERT_EQ(raster.images, 1);
+  EXPECT_EQ(raster.image.Width(), 400);
+  EXPECT_EQ(raster.image.Height(), 306);  // 116 pixels at 96 dpi, one unit less
 }
 
 void Exec(sqlite3* db, const char* sql) {

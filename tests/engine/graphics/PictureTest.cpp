@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "engine/graphics/Bitmap.h"
+#include "engine/graphics/Document.h"
 #include "engine/graphics/Icon.h"
 #include "engine/graphics/JPEGImage.h"
+#include "engine/graphics/Metafile.h"
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/PngImage.h"
 #include "engine/streaming/FormFile.h"
@@ -119,6 +121,7 @@ TEST(PictureCorpus, EveryFileLoadsOrFailsCleanly) {
       {"bmpsuite/q/rgb24jpeg.bmp", "embedded JPEG"},
       {"bmpsuite/q/rgb24png.bmp", "embedded JPEG"},
       {"png/broken.png", "PNG image is not valid"},
+      {"wmf/text.wmf", "Metafile is not valid: the picture has no size"},
   };
   int loaded = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kImages)) {
@@ -126,7 +129,6 @@ TEST(PictureCorpus, EveryFileLoadsOrFailsCleanly) {
     const std::string rel = fs::relative(entry.path(), kImages).string();
     if (rel.rfind("bmpsuite/html", 0) == 0) continue;
     const std::string ext = entry.path().extension().string();
-    if (ext == ".emf" || ext == ".wmf") continue;  // the metafile tests read these
     SCOPED_TRACE(rel);
     TPicture pic;
     auto it = fails.find(rel);
@@ -149,7 +151,7 @@ TEST(PictureCorpus, EveryFileLoadsOrFailsCleanly) {
       EXPECT_EQ(pic.GetGraphic(), nullptr);
     }
   }
-  EXPECT_GT(loaded, 70);
+  EXPECT_GT(loaded, 95);
 }
 
 TEST(PictureFormats, SignaturesPickTheClass) {
@@ -348,6 +350,139 @@ TEST(PictureData, ChangeNoticeAndAssign) {
   pic.Assign(nullptr);
   EXPECT_EQ(pic.GetGraphic(), nullptr);
   EXPECT_EQ(changes, 3);
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+std::map<std::string, int> OpCounts(const TRecordedPage& page) {
+  std::map<std::string, int> n;
+  for (const TRecordedOp& op : page.ops)
+    ++n[op.op];
+  return n;
+}
+
+// Every metafile of the corpus plays onto a recording and onto pixels without a fault (the
+// damaged ones stop at their first bad record), and what it draws is vector drawing.
+TEST(Metafile, CorpusFilesPlayAsVectorDrawing) {
+  int played = 0;
+  for (const char* dir : {"emf", "wmf"}) {
+    for (const auto& entry : fs::directory_iterator(kImages + dir)) {
+      const std::string name = entry.path().filename().string();
+      SCOPED_TRACE(name);
+      TMetafile mf;
+      try {
+        mf.LoadFromFile(entry.path().string());
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(name, "text.wmf") << e.what();
+        continue;
+      }
+      EXPECT_EQ(mf.GetEnhanced(), std::string(dir) == "emf");
+      TRecordingDocument doc;
+      TCanvas& c = doc.BeginPage(1000, 1000, 96, 96);
+      c.StretchDraw(TRect{0, 0, 800, 600}, mf);
+      doc.EndPage();
+      auto ops = OpCounts(doc.Pages().back());
+      // Two files draw nothing playable: one holds only selections, the other draws in EMF+
+      // comments, which are not played.
+      const bool draws_nothing = name == "test-030.emf" || name == "test_libuemf_p_ref.emf";
+      if (name.rfind("bad_", 0) != 0 && !draws_nothing) {
+        EXPECT_GT(doc.Pages().back().ops.size(), static_cast<size_t>(ops["clip"]));
+      }
+      auto bmp = test::WhiteBitmap(200, 150);
+      bmp->Canvas().StretchDraw(TRect{0, 0, 200, 150}, mf);
+      ++played;
+    }
+  }
+  EXPECT_GE(played, 29);
+}
+
+TEST(Metafile, ShapesTextAndMapping) {
+  // The van: polygons in its colours inside the target rectangle, no pixels.
+  TMetafile van;
+  van.LoadFromFile(kImages + "wmf/2doorvan.wmf");
+  EXPECT_EQ(van.Width(), 318);
+  EXPECT_EQ(van.Height(), 116);
+  TRecordingDocument doc;
+  TCanvas& c = doc.BeginPage(1000, 1000, 96, 96);
+  c.StretchDraw(TRect{100, 200, 418, 316}, van);
+  int polygons = 0, outside = 0, images = 0;
+  for (const TRecordedOp& op : doc.CurrentPage().ops) {
+    if (op.op == "image") ++images;
+    if (op.op != "polygon") continue;
+    ++polygons;
+    for (const TPoint& p : op.points)
+      outside += p.X < 99 || p.X > 419 || p.Y < 199 || p.Y > 317;
+  }
+  EXPECT_GT(polygons, 20);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(images, 0);
+  doc.EndPage();
+
+  // The libUEMF reference: its text comes out as text.
+  TMetafile ref;
+  ref.LoadFromFile(kImages + "emf/test_libuemf_ref.emf");
+  TRecordingDocument doc2;
+  TCanvas& c2 = doc2.BeginPage(1200, 900, 96, 96);
+  c2.StretchDraw(TRect{0, 0, 1122, 794}, ref);
+  std::string texts;
+  for (const TRecordedOp& op : doc2.CurrentPage().ops)
+    if (op.op == "text") texts += ToUtf8(op.text) + "|";
+  EXPECT_NE(texts.find("libUEMF"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("Text16 from U_EMREXTTEXTOUTW"), std::string::npos) << texts;
+  doc2.EndPage();
+}
+
+TEST(Metafile, BadFilesFailCleanly) {
+  const std::string emf = Slurp(kImages + "emf/drawing.emf");
+  const std::string wmf = Slurp(kImages + "wmf/drawing.wmf");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"EMF cut short", emf.substr(0, emf.size() / 2), "Metafile is not valid"},
+      {"EMF header only", emf.substr(0, 108), "Metafile is not valid"},
+      {"WMF cut short", wmf.substr(0, wmf.size() - 10), "Metafile is not valid"},
+      {"no header", std::string(64, '\x07'), "no EMF or WMF header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMetafile mf;
+    std::istringstream in(c.bytes);
+    try {
+      mf.LoadFromStream(in);
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(mf.Empty());
+  }
+  // Picture.Data of a metafile: no size prefix, read back byte for byte.
+  TPicture pic;
+  pic.LoadFromBytes(wmf);
+  std::vector<uint8_t> data;
+  pic.WriteData(data);
+  EXPECT_EQ(std::string(data.begin() + 1, data.begin() + 10), "TMetafile");
+  EXPECT_EQ(std::string(data.begin() + 10, data.end()), wmf);
+}
+
+// In PDF a metafile stays vector: no image is embedded.
+TEST(Metafile, PdfHoldsNoImage) {
+  if (!test::HaveTool("pdfimages")) GTEST_SKIP() << "pdfimages not installed";
+  TMetafile van;
+  van.LoadFromFile(kImages + "wmf/2doorvan.wmf");
+  const std::string pdf = test::ScratchDir() + "/van.pdf";
+  auto doc = TPageDocument::Open(TOutputFormat::Pdf, pdf);
+  TCanvas& c = doc->BeginPage(2000, 1000, 300, 300);
+  c.StretchDraw(TRect{0, 0, 1590, 580}, van);
+  doc->EndPage();
+  doc->Commit();
+  const std::string list = test::Capture("pdfimages -list " + pdf);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;  // the two heading lines
 }
 
 }  // namespace
