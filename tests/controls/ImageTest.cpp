@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/graphics/JPEGImage.h"
 #include "engine/graphics/Metafile.h"
 #include "engine/graphics/PngImage.h"
+#include "engine/report/DocumentPageSink.h"
 #include "tests/engine/data/DataTestSupport.h"
 
 namespace kiv {
@@ -472,6 +475,45 @@ TEST(ImagePrint, MetafilePaths) {
   ASSERT_EQ(raster.images, 1);
   EXPECT_EQ(raster.image.Width(), 400);
   EXPECT_EQ(raster.image.Height(), 306);  // 116 pixels at 96 dpi, one unit less
+}
+
+// A logo in the page header of a 1,000-page report is embedded once: the PDF grows by about
+// the picture, not by a copy per page.
+TEST(ImagePdf, PageHeaderLogoIsEmbeddedOnce) {
+  // 50 KB of pixels that do not compress.
+  auto logo = std::make_unique<TBitmap>(130, 130, pf24bit);
+  uint32_t seed = 12345;
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 130; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      logo->SetPixel(x, y, static_cast<TColor>((seed >> 8) & 0xFFFFFF));
+    }
+  std::ostringstream bmp;
+  logo->SaveToStream(bmp);
+  ASSERT_GE(bmp.str().size(), 50000u);
+  testing::TTempDir dir;
+  auto render = [&](bool with_logo) {
+    TTextReport r;
+    TQRBand* header = r.AddBand(rbPageHeader, 200);
+    auto* img = AddImage<TKivQRImage>(r, header, 0, 0, 400, 200);
+    if (with_logo) img->GetPicture()->Assign(logo.get());
+    r.AddLoopBand(1000, 2000);
+    const std::string path = dir.File(with_logo ? "logo.pdf" : "plain.pdf");
+    TDocumentOptions options;
+    options.fonts = r.printer_fonts;
+    auto doc = TPageDocument::Open(TOutputFormat::Pdf, path, options);
+    TDocumentPageSink sink(*doc);
+    TReportRunOptions run;
+    run.DpiX = run.DpiY = 150;
+    EXPECT_EQ(r.report->Print(sink, run), 1000);
+    doc->Commit();
+    return std::filesystem::file_size(path);
+  };
+  const auto plain = render(false), with_logo = render(true);
+  RecordProperty("plain_bytes", std::to_string(plain));
+  RecordProperty("logo_bytes", std::to_string(with_logo));
+  EXPECT_LT(with_logo, plain + 1000000) << plain << " " << with_logo;
+  EXPECT_GT(with_logo, plain + 40000) << plain << " " << with_logo;
 }
 
 void Exec(sqlite3* db, const char* sql) {
