@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,13 @@
 #include "engine/graphics/JPEGImage.h"
 #include "engine/graphics/Metafile.h"
 #include "engine/graphics/PngImage.h"
+#include "engine/persistence/FormSaver.h"
 #include "engine/report/DocumentPageSink.h"
+#include "engine/report/QRImage.h"
+#include "engine/report/ReportFile.h"
+#include "engine/streaming/BinaryFormWriter.h"
+#include "engine/streaming/FormFile.h"
+#include "engine/streaming/TextFormWriter.h"
 #include "tests/engine/data/DataTestSupport.h"
 
 namespace kiv {
@@ -516,6 +522,36 @@ TEST(ImagePdf, PageHeaderLogoIsEmbeddedOnce) {
   EXPECT_GT(with_logo, plain + 40000) << plain << " " << with_logo;
 }
 
+std::vector<std::vector<uint8_t>> PictureData(const form::TFormObject& o) {
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& p : o.Properties)
+    if (p.Name == "Picture.Data") out.push_back(p.Value.Bytes);
+  for (const auto& c : o.Children)
+    for (auto& d : PictureData(c))
+      out.push_back(std::move(d));
+  return out;
+}
+
+// Report files with pictures (TQRImage with a bitmap, a JPEG and another library's class),
+// loaded into components and saved again in their own syntax: Picture.Data as it was.
+TEST(ImageForms, PictureDataSurvivesLoadAndSave) {
+  const std::string dfm = std::string(KIV_SHARED_DIR) + "/corpus/dfm/";
+  for (const char* file : {"unQRNotasSRT.dfm", "Labels.dfm", "binary/unRptPlantillaRGRL.dfm"}) {
+    SCOPED_TRACE(file);
+    const std::string path = dfm + file;
+    const auto original = PictureData(form::ReadFormFile(path));
+    ASSERT_FALSE(original.empty());
+    TReportFileOptions options;
+    options.Lenient = true;
+    options.Warn = [](const std::string&) {};
+    TLoadedReport loaded = LoadReportFile(path, test::TextClasses(), options);
+    const form::TFormObject saved = SaveForm(*loaded.Root, test::TextClasses());
+    const std::string bytes =
+        form::IsBinaryForm(Slurp(path)) ? form::WriteBinaryForm(saved) : form::WriteTextForm(saved);
+    EXPECT_EQ(PictureData(form::ReadForm(bytes, form::TFormSource{"<saved>"})), original);
+  }
+}
+
 void Exec(sqlite3* db, const char* sql) {
   char* err = nullptr;
   ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
@@ -567,8 +603,22 @@ TEST(DBImage, PicturesFromSQLiteBlobs) {
   auto* by_id = AddImage<TKivQRDBImage>(r, band, 400, 0, 300, 90);
   by_id->SetDataSet(q);
   by_id->SetDataField(U"id");  // not a blob: never a picture
+  // The engine's own control on the same rows, to the right.
+  auto* engine = new TQRDBImage(r.report.get());
+  engine->SetParent(band);
+  engine->GetSize()->SetNative(1, 800);
+  engine->GetSize()->SetNative(3, 300);
+  engine->GetSize()->SetNative(0, 90);
+  engine->SetDataSet(q);
+  engine->SetDataField(U"photo");
+  engine->SetStretch(true);
   r.Run();
-  const auto ops = Images(r);
+  std::vector<TRecordedOp> ops, engine_ops;
+  for (const TRecordedOp& op : Images(r))
+    (op.rect.Left >= engine->GetSize()->GetNative(1) ? engine_ops : ops).push_back(op);
+  ASSERT_EQ(engine_ops.size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(engine_ops[i].rect.Width(), 300);
   ASSERT_EQ(ops.size(), 4u);
   EXPECT_EQ(ops[0].width, 4);  // tiny.png
   EXPECT_FALSE(ops[0].jpeg);
@@ -582,6 +632,22 @@ TEST(DBImage, PicturesFromSQLiteBlobs) {
   // Between records the picture keeps the last one; the data binding answers its messages.
   EXPECT_EQ(img->GetPicture()->Width(), 128);
   EXPECT_EQ(img->GetDataField(), U"photo");
+}
+
+TEST(QRImage, CenterStretchAndNaturalSize) {
+  TTextReport r;
+  auto* img = new TQRImage(r.report.get());
+  img->GetPicture()->Assign(Checker(96, 48).get());
+  // At 192 dpi the picture is twice its pixels.
+  EXPECT_EQ(img->PictureRect(500, 300, 192, 192), (TRect{0, 0, 192, 96}));
+  img->SetCenter(true);
+  EXPECT_EQ(img->PictureRect(500, 300, 192, 192), (TRect{154, 102, 346, 198}));
+  img->SetStretch(true);
+  EXPECT_EQ(img->PictureRect(500, 300, 192, 192), (TRect{0, 0, 500, 300}));
+  // AutoSize takes the picture's size in design pixels.
+  img->SetAutoSize(true);
+  EXPECT_EQ(img->GetWidth(), 96);
+  EXPECT_EQ(img->GetHeight(), 48);
 }
 
 TEST(DBImage, StreamsDataSourceRatherThanDataSet) {
