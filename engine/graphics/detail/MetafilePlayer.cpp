@@ -81,6 +81,15 @@ TBrushStyle BrushStyle(uint32_t style, uint32_t hatch) {
   return bsSolid;  // solid, and patterns drawn in their colour
 }
 
+// A DIB header of a known size, padded so that its colour table or masks can be read whole.
+bool PadDibHeader(std::vector<uint8_t>& info) {
+  if (info.size() < 40) return false;
+  const uint32_t hs = Read<uint32_t>(info.data());
+  if (hs < 40 || hs > 124) return false;
+  info.resize(std::max<size_t>(info.size(), hs + 256 * 4 + 12), 0);
+  return true;
+}
+
 class TPlayer {
  public:
   TPlayer(TCanvas& canvas, const TRect& rect) : c_(canvas), rect_(rect) {
@@ -296,14 +305,22 @@ class TPlayer {
       return;
     // Aligned copies: the record's offsets need not keep the header's alignment.
     std::vector<uint8_t> info(rec + off_bmi, rec + off_bmi + cb_bmi);
-    info.resize(std::max<size_t>(info.size(), 40 + 256 * 4 + 12), 0);
+    if (!PadDibHeader(info)) return;
     TDibLayout l;
     if (!ParseDib(reinterpret_cast<const BITMAPINFO*>(info.data()), l)) return;
     if (l.ImageSize() > cb_bits) return;
     std::vector<uint8_t> bits(rec + off_bits, rec + off_bits + l.ImageSize());
+    // The source part within the bitmap.
+    const int64_t x0 = std::clamp<int64_t>(sx, 0, l.width),
+                  y0 = std::clamp<int64_t>(sy, 0, l.height);
+    const int64_t x1 = std::clamp<int64_t>(int64_t{sx} + sw, 0, l.width);
+    const int64_t y1 = std::clamp<int64_t>(int64_t{sy} + sh, 0, l.height);
+    if (x1 <= x0 || y1 <= y0) return;
     c_.SetStretchBltMode(HALFTONE);
-    c_.StretchDIBits(dest, TRect{sx, sy, sx + sw, sy + sh}, bits.data(),
-                     reinterpret_cast<const BITMAPINFO*>(info.data()));
+    c_.StretchDIBits(dest,
+                     TRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                           static_cast<int>(y1)},
+                     bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()));
   }
   TRect DestRect(double x, double y, double w, double h) const {
     const TPoint a = Pt(x, y), b = Pt(x + w, y + h);
@@ -1006,8 +1023,8 @@ void TPlayer::PlayWmf(const uint8_t* data, size_t size) {
                                   reinterpret_cast<const uint8_t*>(r + n));
         TDibLayout l;
         std::vector<uint8_t> padded = info;
-        padded.resize(std::max<size_t>(padded.size(), 40 + 256 * 4 + 12), 0);
-        if (info.size() < 40 || !ParseDib(reinterpret_cast<const BITMAPINFO*>(padded.data()), l))
+        if (!PadDibHeader(padded) ||
+            !ParseDib(reinterpret_cast<const BITMAPINFO*>(padded.data()), l))
           break;
         const uint32_t hs = Read<uint32_t>(info.data());
         const uint32_t clr_used = Read<uint32_t>(info.data() + 32);
@@ -1038,18 +1055,20 @@ bool InspectMetafile(const uint8_t* data, size_t size, TMetafileInfo& info, std:
   U_EMRHEADER h;
   if (EmfHeader(data, size, h)) {
     info.enhanced = true;
-    info.mm_width = h.rclFrame.right - h.rclFrame.left;
-    info.mm_height = h.rclFrame.bottom - h.rclFrame.top;
-    if (info.mm_width <= 0 || info.mm_height <= 0) {
+    // In 64 bits: the header's rectangles may hold any values.
+    int64_t mm_w = int64_t{h.rclFrame.right} - h.rclFrame.left;
+    int64_t mm_h = int64_t{h.rclFrame.bottom} - h.rclFrame.top;
+    if (mm_w <= 0 || mm_h <= 0) {
       // No frame: the bounds in reference pixels, at 96 dpi.
-      info.mm_width = static_cast<int>((h.rclBounds.right - h.rclBounds.left + 1) * 2540.0 / 96);
-      info.mm_height = static_cast<int>((h.rclBounds.bottom - h.rclBounds.top + 1) * 2540.0 / 96);
+      mm_w = (int64_t{h.rclBounds.right} - h.rclBounds.left + 1) * 2540 / 96;
+      mm_h = (int64_t{h.rclBounds.bottom} - h.rclBounds.top + 1) * 2540 / 96;
     }
-    if (info.mm_width <= 0 || info.mm_height <= 0 || info.mm_width > 10000000 ||
-        info.mm_height > 10000000) {
-      error = "the frame is empty";
+    if (mm_w <= 0 || mm_h <= 0 || mm_w > 10000000 || mm_h > 10000000) {
+      error = "the frame is empty or too large";
       return false;
     }
+    info.mm_width = static_cast<int>(mm_w);
+    info.mm_height = static_cast<int>(mm_h);
     info.width = static_cast<int>(std::lround(info.mm_width * 96.0 / 2540));
     info.height = static_cast<int>(std::lround(info.mm_height * 96.0 / 2540));
     // Every record inside the file, the last one the end-of-file record.
