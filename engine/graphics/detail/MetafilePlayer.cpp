@@ -18,6 +18,7 @@ namespace kiv::detail {
 namespace {
 
 constexpr size_t kMaxPoints = 1 << 20;
+constexpr uint32_t kSrcCopy = 0x00CC0020;
 
 template <class T>
 T Read(const uint8_t* p) {
@@ -593,27 +594,46 @@ void TPlayer::PlayEmf(const uint8_t* data, size_t size) {
         const bool small = type >= U_EMR_POLYBEZIER16;
         const size_t count = u32(24), each = small ? 4 : 8;
         if (count > kMaxPoints || 28 + count * each > n) break;
-        std::vector<TPoint> pts;
         const bool to = type == U_EMR_POLYLINETO16 || type == U_EMR_POLYLINETO ||
                         type == U_EMR_POLYBEZIERTO16 || type == U_EMR_POLYBEZIERTO;
-        if (to && !in_path) pts.push_back(Pt(s_.pos.X, s_.pos.Y));
+        const bool bezier = type == U_EMR_POLYBEZIER16 || type == U_EMR_POLYBEZIERTO16 ||
+                            type == U_EMR_POLYBEZIER || type == U_EMR_POLYBEZIERTO;
+        std::vector<TPoint> raw;
         TPoint last = s_.pos;
         for (size_t k = 0; k < count; ++k) {
           const uint8_t* q = r + 28 + k * each;
           last = small ? TPoint{Read<int16_t>(q), Read<int16_t>(q + 2)}
                        : TPoint{Read<int32_t>(q), Read<int32_t>(q + 4)};
-          pts.push_back(Pt(last.X, last.Y));
+          raw.push_back(Pt(last.X, last.Y));
         }
-        // Bezier control points are drawn through as a polyline: close to the curve at
-        // report sizes, and never outside the control polygon.
+        std::vector<TPoint> pts;
+        if (to) pts.push_back(Pt(s_.pos.X, s_.pos.Y));
+        if (bezier) {
+          size_t k = 0;
+          if (!to && !raw.empty()) pts.push_back(raw[k++]);
+          // Each curve flattened into 16 segments (device pixels: the mapping is affine).
+          for (; k + 2 < raw.size() && !pts.empty(); k += 3) {
+            const TPoint p0 = pts.back(), p1 = raw[k], p2 = raw[k + 1], p3 = raw[k + 2];
+            for (int i = 1; i <= 16; ++i) {
+              const double t = i / 16.0, u = 1 - t;
+              const double x =
+                  u * u * u * p0.X + 3 * u * u * t * p1.X + 3 * u * t * t * p2.X + t * t * t * p3.X;
+              const double y =
+                  u * u * u * p0.Y + 3 * u * u * t * p1.Y + 3 * u * t * t * p2.Y + t * t * t * p3.Y;
+              pts.push_back(TPoint{Clamp(x), Clamp(y)});
+            }
+          }
+        } else {
+          pts.insert(pts.end(), raw.begin(), raw.end());
+        }
         if (to) s_.pos = last;
         if (in_path) {
-          if (!to && !path.empty()) {
+          if (!to || path.empty()) {
             if (path.size() > 1) figures.push_back(path);
-            path.clear();
+            path = pts;
+          } else {
+            path.insert(path.end(), pts.begin() + 1, pts.end());
           }
-          if (path.empty() && to) path.push_back(Pt(s_.pos.X, s_.pos.Y));
-          path.insert(path.end(), pts.begin(), pts.end());
         } else if (type == U_EMR_POLYGON16 || type == U_EMR_POLYGON) {
           Polygon(pts);
         } else {
@@ -670,19 +690,28 @@ void TPlayer::PlayEmf(const uint8_t* data, size_t size) {
         break;
       case U_EMR_FILLPATH:
       case U_EMR_STROKEANDFILLPATH:
-      case U_EMR_STROKEPATH:
-        for (const auto& f : figures) {
-          if (type == U_EMR_STROKEPATH) {
-            Polyline(f);
-          } else {
-            const TObj pen = s_.pen;
-            if (type == U_EMR_FILLPATH) s_.pen.pen_style = psClear;
-            Polygon(f);
-            s_.pen = pen;
+      case U_EMR_STROKEPATH: {
+        if (type != U_EMR_STROKEPATH && !figures.empty()) {
+          // All figures as one even-odd polygon, each closed on itself, so that an inner
+          // figure cuts a hole (the edges between figures run there and back and cancel).
+          std::vector<TPoint> all;
+          for (const auto& f : figures) {
+            all.insert(all.end(), f.begin(), f.end());
+            all.push_back(f.front());
           }
+          for (auto it = figures.rbegin(); it != figures.rend(); ++it)
+            all.push_back(it->front());
+          const TObj pen = s_.pen;
+          s_.pen.pen_style = psClear;
+          Polygon(all);
+          s_.pen = pen;
         }
+        if (type != U_EMR_FILLPATH)
+          for (const auto& f : figures)
+            Polyline(f);
         figures.clear();
         break;
+      }
       case U_EMR_INTERSECTCLIPRECT: {
         const TPoint a = Pt(i32(8), i32(12)), b = Pt(i32(16), i32(20));
         c_.IntersectClipRect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
@@ -723,6 +752,8 @@ void TPlayer::PlayEmf(const uint8_t* data, size_t size) {
       case U_EMR_STRETCHDIBITS: {
         if (n < sizeof(U_EMRSTRETCHDIBITS)) break;
         const auto& e = *reinterpret_cast<const U_EMRSTRETCHDIBITS*>(r);
+        // Only copies: masks combined by other raster operations would paint over the page.
+        if (e.dwRop != kSrcCopy) break;
         Dib(r, n, e.offBmiSrc, e.cbBmiSrc, e.offBitsSrc, e.cbBitsSrc,
             DestRect(e.Dest.x, e.Dest.y, e.cDest.x, e.cDest.y), e.Src.x, e.Src.y, e.cSrc.x,
             e.cSrc.y);
@@ -745,7 +776,7 @@ void TPlayer::PlayEmf(const uint8_t* data, size_t size) {
             ApplyBrush();
             c_.FillRect(dest);
           }
-        } else {
+        } else if (e.dwRop == kSrcCopy) {
           Dib(r, n, e.offBmiSrc, e.cbBmiSrc, e.offBitsSrc, e.cbBitsSrc, dest, e.Src.x, e.Src.y, sw,
               sh);
         }
@@ -1015,7 +1046,7 @@ void TPlayer::PlayWmf(const uint8_t* data, size_t size) {
           ok = U_WMRDIBBITBLT_get(r, &dst, &cdst, &src, &rop, &dib);
           csrc = cdst;
         }
-        if (!ok || dib == nullptr) break;
+        if (!ok || dib == nullptr || rop != kSrcCopy) break;
         const size_t off = static_cast<size_t>(dib - r);
         if (off >= n) break;
         // The DIB runs to the record's end: its header, colour table and bits.
