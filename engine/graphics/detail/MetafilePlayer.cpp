@@ -19,6 +19,7 @@ namespace {
 
 constexpr size_t kMaxPoints = 1 << 20;
 constexpr uint32_t kSrcCopy = 0x00CC0020;
+constexpr int kMaxFontPixels = 4000;
 
 template <class T>
 T Read(const uint8_t* p) {
@@ -175,7 +176,9 @@ class TPlayer {
     TFont& f = c_.Font();
     f.SetPixelsPerInch(dpi_);
     f.SetName(s_.font.face.empty() ? String(U"Arial") : s_.font.face);
-    int h = Clamp(s_.font.font_height * ScaleY());
+    // Within what a page can show: a recorded height of millions of pixels would only strain
+    // the font engine.
+    int h = std::clamp(Clamp(s_.font.font_height * ScaleY()), -kMaxFontPixels, kMaxFontPixels);
     if (h == 0) h = s_.font.font_height < 0 ? -1 : 1;
     f.SetHeight(h);
     TFontStyles st = 0;
