@@ -331,6 +331,43 @@ class TPlayer {
     return TRect{a.X, a.Y, b.X, b.Y};
   }
 
+  // Arc, chord (kind 1) or pie (kind 2) of the ellipse in the box, counterclockwise on the
+  // page from the radial through start to the radial through end; flattened, so that every
+  // device draws it alike. Logical coordinates in, device points out.
+  std::vector<TPoint> ArcPoints(double l, double t, double r, double b, double sx, double sy,
+                                double ex, double ey, int kind) const {
+    double dl, dt, dr, db, dsx, dsy, dex, dey;
+    Device(l, t, dl, dt);
+    Device(r, b, dr, db);
+    Device(sx, sy, dsx, dsy);
+    Device(ex, ey, dex, dey);
+    const double cx = (dl + dr) / 2, cy = (dt + db) / 2;
+    const double rx = std::fabs(dr - dl) / 2, ry = std::fabs(db - dt) / 2;
+    std::vector<TPoint> pts;
+    if (!(rx > 0 && ry > 0) || rx > 1e7 || ry > 1e7) return pts;
+    // Angles with y up, as the page shows them.
+    const double a0 = std::atan2(-(dsy - cy) / ry, (dsx - cx) / rx);
+    double a1 = std::atan2(-(dey - cy) / ry, (dex - cx) / rx);
+    while (a1 <= a0)
+      a1 += 2 * M_PI;
+    const int steps = std::clamp(static_cast<int>((a1 - a0) / (2 * M_PI) * 64) + 1, 2, 64);
+    if (kind == 2) pts.push_back(TPoint{Clamp(cx), Clamp(cy)});
+    for (int i = 0; i <= steps; ++i) {
+      const double a = a0 + (a1 - a0) * i / steps;
+      pts.push_back(TPoint{Clamp(cx + rx * std::cos(a)), Clamp(cy - ry * std::sin(a))});
+    }
+    if (kind != 0 && !pts.empty()) pts.push_back(pts.front());
+    return pts;
+  }
+  void Arc(double l, double t, double r, double b, double sx, double sy, double ex, double ey,
+           int kind) {
+    const std::vector<TPoint> pts = ArcPoints(l, t, r, b, sx, sy, ex, ey, kind);
+    if (kind == 0)
+      Polyline(pts);
+    else
+      Polygon(pts);
+  }
+
   void Polyline(const std::vector<TPoint>& pts) {
     if (pts.size() < 2) return;
     ApplyPen();
@@ -569,6 +606,24 @@ void TPlayer::PlayEmf(const uint8_t* data, size_t size) {
           Polyline({Pt(s_.pos.X, s_.pos.Y), Pt(to.X, to.Y)});
         }
         s_.pos = to;
+        break;
+      }
+      case U_EMR_ARC:
+      case U_EMR_CHORD:
+      case U_EMR_PIE:
+      case U_EMR_ARCTO: {
+        const int kind = type == U_EMR_PIE ? 2 : type == U_EMR_CHORD ? 1 : 0;
+        std::vector<TPoint> pts =
+            ArcPoints(i32(8), i32(12), i32(16), i32(20), i32(24), i32(28), i32(32), i32(36), kind);
+        if (type == U_EMR_ARCTO && !pts.empty()) {
+          pts.insert(pts.begin(), Pt(s_.pos.X, s_.pos.Y));
+          // The current position moves to the arc's end.
+          s_.pos = TPoint{i32(32), i32(36)};
+        }
+        if (kind == 0)
+          Polyline(pts);
+        else
+          Polygon(pts);
         break;
       }
       case U_EMR_RECTANGLE:
@@ -948,6 +1003,20 @@ void TPlayer::PlayWmf(const uint8_t* data, size_t size) {
             c_.Ellipse(a.X, a.Y, b.X, b.Y);
         }
         break;
+      case U_WMR_ARC:
+      case U_WMR_PIE:
+      case U_WMR_CHORD: {
+        U_POINT16 a, b;
+        const int ok = type == U_WMR_ARC   ? U_WMRARC_get(r, &a, &b, &rc)
+                       : type == U_WMR_PIE ? U_WMRPIE_get(r, &a, &b, &rc)
+                                           : U_WMRCHORD_get(r, &a, &b, &rc);
+        if (ok)
+          Arc(rc.left, rc.top, rc.right, rc.bottom, a.x, a.y, b.x, b.y,
+              type == U_WMR_PIE     ? 2
+              : type == U_WMR_CHORD ? 1
+                                    : 0);
+        break;
+      }
       case U_WMR_ROUNDRECT: {
         int16_t w = 0, hh = 0;
         if (U_WMRROUNDRECT_get(r, &w, &hh, &rc)) {

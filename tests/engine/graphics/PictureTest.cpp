@@ -470,6 +470,56 @@ TEST(Metafile, BadFilesFailCleanly) {
   EXPECT_EQ(std::string(data.begin() + 10, data.end()), wmf);
 }
 
+// A WMF made here: a window of 100 x 100 and a pie from the east radial counterclockwise to
+// the north one, the upper right quarter.
+TEST(Metafile, PieIsTheQuarterItNames) {
+  std::string w;
+  auto u16 = [&](int v) {
+    w += static_cast<char>(v & 0xFF);
+    w += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto record = [&](int function, std::initializer_list<int> params) {
+    const int words = 3 + static_cast<int>(params.size());
+    u16(words);
+    u16(0);
+    u16(function);
+    for (int v : params)
+      u16(v);
+  };
+  u16(1);  // header: in memory, 9 words
+  u16(9);
+  u16(0x0300);
+  u16(9 + 5 + 5 + 11 + 3);  // size in words
+  u16(0);
+  u16(0);   // objects
+  u16(11);  // largest record
+  u16(0);
+  u16(0);
+  record(0x020B, {0, 0});      // SETWINDOWORG y, x
+  record(0x020C, {100, 100});  // SETWINDOWEXT y, x
+  // PIE: radial2 (y, x), radial1 (y, x), bottom, right, top, left.
+  record(0x081A, {0, 50, 50, 100, 100, 100, 0, 0});
+  record(0, {});
+  std::istringstream in(w);
+  TMetafile mf;
+  mf.LoadFromStream(in);
+  EXPECT_EQ(mf.Width(), 100);
+  TRecordingDocument doc;
+  TCanvas& c = doc.BeginPage(200, 200, 96, 96);
+  c.StretchDraw(TRect{0, 0, 100, 100}, mf);
+  int pies = 0;
+  for (const TRecordedOp& op : doc.CurrentPage().ops) {
+    if (op.op != "polygon") continue;
+    ++pies;
+    EXPECT_GT(op.points.size(), 8u);
+    for (const TPoint& p : op.points) {
+      EXPECT_GE(p.X, 50);
+      EXPECT_LE(p.Y, 50);
+    }
+  }
+  EXPECT_EQ(pies, 1);
+}
+
 // In PDF a metafile stays vector: no image is embedded.
 TEST(Metafile, PdfHoldsNoImage) {
   if (!test::HaveTool("pdfimages")) GTEST_SKIP() << "pdfimages not installed";
