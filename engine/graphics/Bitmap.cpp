@@ -11,10 +11,12 @@
 #include <unordered_map>
 
 #include "engine/graphics/Canvas.h"
+#include "engine/graphics/JPEGImage.h"
+#include "engine/graphics/PngImage.h"
 #include "engine/graphics/Screen.h"
+#include "engine/graphics/detail/BmpFile.h"
 #include "engine/graphics/detail/CairoBackend.h"
 #include "engine/graphics/detail/DeviceContext.h"
-#include "engine/graphics/detail/BmpFile.h"
 #include "engine/graphics/detail/Dib.h"
 #include "engine/graphics/detail/GdiObjects.h"
 #include "engine/graphics/detail/GraphicData.h"
@@ -684,10 +686,31 @@ void Put32(std::string& s, uint32_t v) {
 
 void TBitmap::LoadFromStream(std::istream& stream) {
   std::string data((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  const auto* p = reinterpret_cast<const uint8_t*>(data.data());
+  const auto le32 = [p](size_t at) {
+    return p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (static_cast<uint32_t>(p[at + 3]) << 24);
+  };
+  if (data.size() >= 14 + 40 && p[0] == 'B' && p[1] == 'M' && le32(14) >= 40 &&
+      (le32(30) == BI_JPEG || le32(30) == BI_PNG) && le32(10) < data.size()) {
+    // The pixels are a JPEG or PNG file of their own.
+    std::istringstream in(data.substr(le32(10)));
+    std::unique_ptr<TGraphic> inner;
+    if (le32(30) == BI_JPEG)
+      inner = std::make_unique<TJPEGImage>();
+    else
+      inner = std::make_unique<TPngImage>();
+    try {
+      inner->LoadFromStream(in);
+    } catch (const EInvalidGraphic& e) {
+      throw EInvalidGraphic(std::string("Bitmap image is not valid: ") + e.what());
+    }
+    Assign(inner.get());
+    SetOriginalJpeg(nullptr);
+    return;
+  }
   detail::TPlainDib dib;
   std::string why;
-  if (!detail::DecodeBmpFile(reinterpret_cast<const uint8_t*>(data.data()), data.size(), dib,
-                             why))
+  if (!detail::DecodeBmpFile(reinterpret_cast<const uint8_t*>(data.data()), data.size(), dib, why))
     throw EInvalidGraphic("Bitmap image is not valid: " + why);
   LoadDIB(reinterpret_cast<const BITMAPINFO*>(dib.info.data()), dib.bits.data());
 }

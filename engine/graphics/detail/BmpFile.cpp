@@ -130,7 +130,7 @@ bool Decode(const uint8_t* data, size_t size, size_t header_at, size_t bits_offs
   THeader h;
   if (!ReadHeader(data + header_at, size - header_at, h, error)) return false;
   if (h.compression == BI_JPEG || h.compression == BI_PNG)
-    return Fail(error, "embedded JPEG and PNG bitmaps are not supported");
+    return Fail(error, "the pixels are a JPEG or PNG file");
   if (h.planes != 1) return Fail(error, "the plane count is not 1");
   if (h.bpp != 1 && h.bpp != 2 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 &&
       h.bpp != 32)

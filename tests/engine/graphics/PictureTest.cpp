@@ -118,8 +118,6 @@ TEST(BmpSuite, BadFilesFailWithTheReason) {
 // size, or fails with EInvalidGraphic naming the file.
 TEST(PictureCorpus, EveryFileLoadsOrFailsCleanly) {
   const std::map<std::string, std::string> fails = {
-      {"bmpsuite/q/rgb24jpeg.bmp", "embedded JPEG"},
-      {"bmpsuite/q/rgb24png.bmp", "embedded JPEG"},
       {"png/broken.png", "PNG image is not valid"},
       {"wmf/text.wmf", "Metafile is not valid: the picture has no size"},
   };
@@ -183,6 +181,21 @@ TEST(PictureFormats, SignaturesPickTheClass) {
     EXPECT_THROW(pic.LoadFromBytes(junk), EInvalidGraphic);
     EXPECT_EQ(pic.GetGraphic(), nullptr);
   }
+  // BMP files whose pixels are a JPEG or a PNG file show the same picture as the plain one.
+  TBitmap plain, jpeg_bmp, png_bmp;
+  plain.LoadFromFile(kImages + "bmpsuite/g/rgb24.bmp");
+  jpeg_bmp.LoadFromFile(kImages + "bmpsuite/q/rgb24jpeg.bmp");
+  png_bmp.LoadFromFile(kImages + "bmpsuite/q/rgb24png.bmp");
+  ASSERT_EQ(png_bmp.Width(), plain.Width());
+  ASSERT_EQ(jpeg_bmp.Height(), plain.Height());
+  int png_worst = 0, jpeg_worst = 0;
+  for (int y = 0; y < plain.Height(); ++y)
+    for (int x = 0; x < plain.Width(); ++x) {
+      png_worst = std::max(png_worst, ChannelDiff(png_bmp.GetPixel(x, y), plain.GetPixel(x, y)));
+      jpeg_worst = std::max(jpeg_worst, ChannelDiff(jpeg_bmp.GetPixel(x, y), plain.GetPixel(x, y)));
+    }
+  EXPECT_EQ(png_worst, 0);
+  EXPECT_LT(jpeg_worst, 96);  // lossy
   TPicture empty;
   empty.LoadFromBytes("");
   EXPECT_EQ(empty.GetGraphic(), nullptr);
