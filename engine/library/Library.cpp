@@ -5,9 +5,11 @@
 #include "controls/ShapeControlClasses.h"
 #include "controls/ContainerControlClasses.h"
 #include "controls/ExprControlClasses.h"
+#include "controls/ImageControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
+#include "engine/report/ImageReportClasses.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/typeinfo/PlatformClasses.h"
 
@@ -27,11 +29,13 @@ void InitializeLibrary() {
     RegisterPlatformClasses(r);
     RegisterDataClasses(r);
     RegisterReportClasses(r);
+    RegisterImageReportClasses(r);
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
     RegisterShapeControlClasses(r);
     RegisterContainerControlClasses(r);
     RegisterExprControlClasses(r);
+    RegisterImageControlClasses(r);
     r.Freeze();
   });
 }
