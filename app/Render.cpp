@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "app/ReportInputs.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/base/Exception.h"
 #include "engine/base/Files.h"
 #include "engine/base/OutputTarget.h"
 #include "engine/data/DataSet.h"
@@ -98,6 +99,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   int dpi = 0, max_pages = 0;
   bool progress = false;
   bool lenient = global.Lenient;
+  bool strict = false;
   auto need = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
     return args[++i];
@@ -125,6 +127,8 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
       progress = true;
     } else if (a == "--lenient") {
       lenient = true;
+    } else if (a == "--strict") {
+      strict = true;
     } else if (ParseReportInput(args, i, inputs)) {
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option " + a};
@@ -151,11 +155,23 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
           "." + kExt[static_cast<int>(kind)];
   }
 
+  // With --strict every warning of the load and of the run's checks fails the run: those of
+  // the load all show first, a run's first warning stops it before anything is committed.
+  int warnings = 0;
+  auto warn = [&warnings](const std::string& w) {
+    Warn(w);
+    ++warnings;
+  };
+  auto strict_failure = [&warnings] {
+    return kiv::Exception("--strict: " + std::to_string(warnings) +
+                          (warnings == 1 ? " warning" : " warnings") + "; nothing written");
+  };
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
-  ro.Warn = [](const std::string& w) { Warn(w); };
+  ro.Warn = warn;
   ApplyReportInputs(inputs, ro);
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
+  if (strict && warnings > 0) throw strict_failure();
   for (const std::string& s : sets)
     kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
   auto input_files = std::make_shared<kiv::TInputFiles>();
@@ -169,6 +185,10 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   if (dpi > 0) run.DpiX = run.DpiY = dpi;
   run.MaxPages = max_pages;
   run.Progress = [&bar](int p, int r, int t) { bar.Update(p, r, t); };
+  run.Warn = [&](const std::string& w) {
+    warn(w);
+    if (strict) throw strict_failure();
+  };
 
   kiv::TDocumentOptions doc_options;
   doc_options.title = kiv::ToUtf8(loaded.Report->GetReportTitle());

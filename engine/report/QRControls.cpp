@@ -242,8 +242,14 @@ void TQRDBText::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == data_set_) data_set_ = nullptr;
 }
 
+void TQRDBText::Prepare() {
+  TQRCustomLabel::Prepare();
+  if (data_set_ == nullptr) RunWarning("DataSet", "empty; the control prints nothing");
+}
+
 String TQRDBText::PrintText() {
   if (data_set_ == nullptr || !data_set_->GetActive()) return String();
+  CheckDataField(*data_set_, data_field_);
   TField* field = data_set_->FindField(StringView(data_field_));
   if (field == nullptr || field->IsNull()) return String();
   if (!mask_.empty()) {

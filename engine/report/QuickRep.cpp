@@ -173,6 +173,7 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   const TQRUnit saved_units = units_;
   printer_ = std::make_unique<TQRPrinter>(options.DpiX, options.DpiY);
   export_filter_ = options.ExportFilter;
+  run_warn_ = options.Warn;
   TReportRun run(*this, sink, options);
   run_ = &run;
   record_number_ = 0;
@@ -183,6 +184,7 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
     for (auto it = prepared.rbegin(); it != prepared.rend(); ++it)
       (*it)->UnPrepare();
     run_ = nullptr;
+    run_warn_ = nullptr;
     export_filter_ = nullptr;
     printer_.reset();
     SetUnits(saved_units);
@@ -210,6 +212,10 @@ void TCustomQuickRep::Paint() {
   TCanvas* canvas = GetCanvas();
   if (canvas == nullptr) return;
   report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), clWhite);
+}
+
+void TCustomQuickRep::RunWarning(const std::string& message) const {
+  if (run_ != nullptr && run_warn_) run_warn_("warning: " + message);
 }
 
 void TCustomQuickRep::SetMaxPages(int n) {

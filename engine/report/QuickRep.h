@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/controls/CustomControl.h"
@@ -88,6 +89,10 @@ struct TReportRunOptions {
   std::function<void(int pages, int records, int total)> Progress;
   /// The date and time that system data prints; negative: the time the run starts.
   double Now = -1;
+  /// Told each warning of the run's checks ("warning: Component.Property: ..."): a control
+  /// whose field is not in its data set, a data-aware control bound to no data set, an anchor
+  /// whose target was dropped. Raising from it stops the run with nothing committed.
+  std::function<void(const std::string&)> Warn;
 };
 
 enum TQROption : uint8_t { FirstPageHeader = 0, LastPageFooter = 1, Compression = 2 };
@@ -139,6 +144,8 @@ class TCustomQuickRep : public TCustomControl {
   bool IsRunning() const { return run_ != nullptr; }
   /// The date and time of the current run (days since 1899-12-30).
   double RunDateTime() const { return run_now_; }
+  /// Passes "warning: " + message to the run's Warn; nothing outside a run or without one.
+  void RunWarning(const std::string& message) const;
 
   /// Every data set the report reads: the master and those of its sub-details.
   std::vector<TDataSet*> AllDataSets() const;
@@ -181,6 +188,7 @@ class TCustomQuickRep : public TCustomControl {
   int current_y_ = 0;
   int record_number_ = 0;
   double run_now_ = 0;
+  std::function<void(const std::string&)> run_warn_;
 };
 
 class TQuickRep : public TCustomQuickRep {
