@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
   }
   // The engine tells each font name it had to replace once; the user reads it here.
   if (auto* fonts = dynamic_cast<kiv::TFontEngine*>(kiv::DefaultFontModel().get())) {
-    fonts->SetFallbackNotice(
-        [](const std::string& notice) { kivqr::Warn("warning: " + notice); });
+    fonts->SetFallbackNotice([](const std::string& notice) { kivqr::Warn("warning: " + notice); });
   }
   try {
     if (rest.empty()) throw kivqr::UsageError{"no command given"};
@@ -45,6 +44,7 @@ int main(int argc, char** argv) {
     if (command == "convert") return kivqr::Convert(command_args, options);
     if (command == "render") return kivqr::Render(command_args, options);
     if (command == "design") return kivqr::Design(command_args, options);
+    if (command == "classes") return kivqr::Classes(command_args, options);
     throw kivqr::UsageError{"unknown command '" + command + "'"};
   } catch (const kivqr::UsageError& e) {
     kivqr::Warn(e.message + " (see kivqr --help)");

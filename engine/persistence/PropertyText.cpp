@@ -82,7 +82,7 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
         return;
       case TPropKind::Enumeration: {
         auto v = prop->Enum->ValueOf(value);
-        if (!v) Bad(path, "'" + value + "' is not a value of " + prop->Enum->TypeName);
+        if (!v) Bad(path, prop->Enum->NotAValue(value));
         prop->SetOrd(*obj, *v);
         return;
       }
@@ -98,7 +98,7 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
               inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
           if (!item.empty()) {
             auto v = prop->Enum->ValueOf(item);
-            if (!v) Bad(path, "'" + item + "' is not a value of " + prop->Enum->TypeName);
+            if (!v) Bad(path, prop->Enum->NotAValue(item));
             mask |= int64_t{1} << *v;
           }
           if (comma == std::string::npos) break;
