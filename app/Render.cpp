@@ -7,39 +7,13 @@
 
 #include "app/Commands.h"
 #include "app/ReportInputs.h"
-#include "engine/base/AtomicFile.h"
-#include "engine/base/Exception.h"
-#include "engine/base/Files.h"
-#include "engine/base/OutputTarget.h"
-#include "engine/data/DataSet.h"
-#include "engine/graphics/Document.h"
-#include "engine/library/Library.h"
-#include "engine/persistence/PropertyText.h"
-#include "engine/report/DocumentPageSink.h"
-#include "engine/report/QRExportFilter.h"
-#include "engine/report/ReportFile.h"
+#include "engine/library/ReportRenderer.h"
 
 namespace kivqr {
 
 namespace {
 
-using kiv::TOutputFormat;
-
-enum class TFormatKind { Pdf, Png, Svg, Json, Txt, Csv, Html };
-
-bool ParseFormat(const std::string& name, TFormatKind& out) {
-  static const std::pair<const char*, TFormatKind> kNames[] = {
-      {"pdf", TFormatKind::Pdf},   {"png", TFormatKind::Png}, {"svg", TFormatKind::Svg},
-      {"json", TFormatKind::Json}, {"txt", TFormatKind::Txt}, {"csv", TFormatKind::Csv},
-      {"html", TFormatKind::Html}, {"htm", TFormatKind::Html}};
-  for (const auto& [n, k] : kNames) {
-    if (kiv::SameText(std::string_view(name), std::string_view(n))) {
-      out = k;
-      return true;
-    }
-  }
-  return false;
-}
+using TFormatKind = kiv::TRenderFormat;
 
 std::string Extension(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -53,7 +27,6 @@ std::string StripExtension(const std::string& path) {
   return ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
 }
 
-// Feeds the report's pages to a document.
 // A one-line bar on standard error, redrawn in place.
 class TProgressBar {
  public:
@@ -80,15 +53,6 @@ class TProgressBar {
   bool enabled_;
   bool drawn_ = false;
 };
-
-// The report file and every file its data sets read: an output may replace none of them.
-void CollectInputs(const kiv::TComponent& owner, kiv::TInputFiles& inputs) {
-  for (int i = 0; i < owner.ComponentCount(); ++i) {
-    kiv::TComponent* c = owner.Components(i);
-    if (auto* ds = kiv::ClassCast<kiv::TDataSet>(c)) inputs.Add(ds->SourceFile());
-    CollectInputs(*c, inputs);
-  }
-}
 
 }  // namespace
 
@@ -141,89 +105,34 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   if (report_path.empty()) throw UsageError{"render needs a report file"};
   TFormatKind kind = TFormatKind::Pdf;
   if (!format_name.empty()) {
-    if (!ParseFormat(format_name, kind)) throw UsageError{"unknown format " + format_name};
+    if (!kiv::ParseRenderFormat(format_name, kind))
+      throw UsageError{"unknown format " + format_name};
   } else if (!out.empty() && !Extension(out).empty()) {
-    if (!ParseFormat(Extension(out), kind))
+    if (!kiv::ParseRenderFormat(Extension(out), kind))
       throw UsageError{"cannot tell the format of " + out + "; give --format"};
   }
   if (out == "-" && (kind == TFormatKind::Png || kind == TFormatKind::Svg))
     throw UsageError{"PNG and SVG write a file per page: -o needs a file name"};
   if (out.empty()) {
-    static const char* kExt[] = {"pdf", "png", "svg", "json", "txt", "csv", "html"};
     const size_t slash = report_path.find_last_of('/');
     out = StripExtension(slash == std::string::npos ? report_path : report_path.substr(slash + 1)) +
-          "." + kExt[static_cast<int>(kind)];
+          "." + kiv::RenderFormatExtension(kind);
   }
-
-  // With --strict every warning of the load and of the run's checks fails the run: those of
-  // the load all show first, a run's first warning stops it before anything is committed.
-  int warnings = 0;
-  auto warn = [&warnings](const std::string& w) {
-    Warn(w);
-    ++warnings;
-  };
-  auto strict_failure = [&warnings] {
-    return kiv::Exception("--strict: " + std::to_string(warnings) +
-                          (warnings == 1 ? " warning" : " warnings") + "; nothing written");
-  };
-  kiv::TReportFileOptions ro;
-  ro.Lenient = lenient;
-  ro.Warn = warn;
-  ApplyReportInputs(inputs, ro);
-  kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
-  if (strict && warnings > 0) throw strict_failure();
-  for (const std::string& s : sets)
-    kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
-  auto input_files = std::make_shared<kiv::TInputFiles>();
-  input_files->Add(report_path);
-  for (const std::string& f : loaded.Files)
-    input_files->Add(f);
-  CollectInputs(*loaded.Root, *input_files);
 
   TProgressBar bar(progress);
-  kiv::TReportRunOptions run;
-  if (dpi > 0) run.DpiX = run.DpiY = dpi;
-  run.MaxPages = max_pages;
-  run.Progress = [&bar](int p, int r, int t) { bar.Update(p, r, t); };
-  run.Warn = [&](const std::string& w) {
-    warn(w);
-    if (strict) throw strict_failure();
-  };
-
-  kiv::TDocumentOptions doc_options;
-  doc_options.title = kiv::ToUtf8(loaded.Report->GetReportTitle());
-  doc_options.inputs = input_files;
-  doc_options.warn = [](const std::string& w) { Warn(w); };
-  const bool exporting =
-      kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html;
-  if (exporting) {
-    std::unique_ptr<kiv::TQRExportFilter> filter;
-    if (kind == TFormatKind::Txt) filter = std::make_unique<kiv::TQRTextExportFilter>(nullptr);
-    if (kind == TFormatKind::Csv) filter = std::make_unique<kiv::TQRCSVExportFilter>(nullptr);
-    if (kind == TFormatKind::Html) filter = std::make_unique<kiv::TQRHTMLExportFilter>(nullptr);
-    run.ExportFilter = filter.get();
-    kiv::TAtomicFileOptions file_options;
-    file_options.inputs = input_files.get();
-    file_options.on_wait = doc_options.warn;
-    kiv::TAtomicFile file(out, file_options);
-    // Each page goes out as it is done: an export holds one page, not the whole run.
-    filter->SetOutput([&file](std::string_view bytes) {
-      if (!file.Write(bytes.data(), bytes.size())) file.Close();  // raises with the reason
-    });
-    kiv::TRecordingDocument measure(doc_options, /*keep=*/false);
-    kiv::TDocumentPageSink sink(measure);
-    loaded.Report->Print(sink, run);
-    filter->Finish();
-    file.Commit();
-    return 0;
-  }
-  static const TOutputFormat kFormats[] = {TOutputFormat::Pdf, TOutputFormat::Png,
-                                           TOutputFormat::Svg, TOutputFormat::Recording};
-  std::unique_ptr<kiv::TPageDocument> doc =
-      kiv::TPageDocument::Open(kFormats[static_cast<int>(kind)], out, doc_options);
-  kiv::TDocumentPageSink sink(*doc);
-  loaded.Report->Print(sink, run);  // a failure leaves the document uncommitted: nothing written
-  doc->Commit();
+  kiv::TRenderOptions options;
+  options.FormatGiven = true;
+  options.Format = kind;
+  options.Dpi = dpi;
+  options.MaxPages = max_pages;
+  options.Sets = sets;
+  options.Lenient = lenient;
+  options.Strict = strict;
+  options.SearchFolders = inputs.SearchFolders;
+  options.StandIns = inputs.StandIns;
+  options.Progress = [&bar](int p, int r, int t) { bar.Update(p, r, t); };
+  options.Warn = [](const std::string& w) { Warn(w); };
+  kiv::RenderReport(report_path, out, options);
   return 0;
 }
 
