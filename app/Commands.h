@@ -26,5 +26,7 @@ int Design(const std::vector<std::string>& args, const TGlobalOptions& options);
 int Classes(const std::vector<std::string>& args, const TGlobalOptions& options);
 
 void PrintHelp();
+/// The usage and options of one command; false for a name that is no command.
+bool PrintCommandHelp(const std::string& command);
 
 }  // namespace kivqr

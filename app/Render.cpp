@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/Progress.h"
 #include "app/ReportInputs.h"
 #include "engine/library/ReportRenderer.h"
 
@@ -27,40 +28,13 @@ std::string StripExtension(const std::string& path) {
   return ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
 }
 
-// A one-line bar on standard error, redrawn in place.
-class TProgressBar {
- public:
-  explicit TProgressBar(bool enabled) : enabled_(enabled && isatty(STDERR_FILENO)) {}
-  ~TProgressBar() {
-    if (enabled_ && drawn_) std::fputs("\n", stderr);
-  }
-  void Update(int pages, int records, int total) {
-    if (!enabled_) return;
-    drawn_ = true;
-    constexpr int kWidth = 30;
-    if (total > 0) {
-      const int filled = static_cast<int>(static_cast<long long>(records) * kWidth / total);
-      std::string bar(filled, '#');
-      bar.resize(kWidth, '.');
-      std::fprintf(stderr, "\r[%s] %d/%d records, %d pages", bar.c_str(), records, total, pages);
-    } else {
-      std::fprintf(stderr, "\r%d records, %d pages", records, pages);
-    }
-    std::fflush(stderr);
-  }
-
- private:
-  bool enabled_;
-  bool drawn_ = false;
-};
-
 }  // namespace
 
 int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   std::string report_path, out, format_name;
   std::vector<std::string> sets;
   TReportInputs inputs;
-  int dpi = 0, max_pages = 0;
+  int dpi = 0, max_pages = 0, first_page = 0, last_page = 0;
   bool progress = false;
   bool lenient = global.Lenient;
   bool strict = false;
@@ -87,6 +61,16 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
       sets.push_back(need(i));
     } else if (a == "--max-pages") {
       max_pages = number(a, need(i));
+    } else if (a == "--pages") {
+      const std::string& v = need(i);
+      const size_t dash = v.find('-');
+      const std::string from = v.substr(0, dash);
+      const std::string to = dash == std::string::npos ? from : v.substr(dash + 1);
+      if (from.empty() && to.empty()) throw UsageError{"--pages needs FROM-TO"};
+      first_page = from.empty() ? 1 : number(a, from);
+      last_page = to.empty() ? 0 : number(a, to);
+      if (last_page > 0 && last_page < first_page)
+        throw UsageError{"--pages " + v + " holds no page"};
     } else if (a == "--progress") {
       progress = true;
     } else if (a == "--lenient") {
@@ -111,6 +95,9 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
     if (!kiv::ParseRenderFormat(Extension(out), kind))
       throw UsageError{"cannot tell the format of " + out + "; give --format"};
   }
+  if ((first_page > 0 || last_page > 0) &&
+      (kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html))
+    throw UsageError{"--pages applies to pdf, png, svg and json"};
   if (out == "-" && (kind == TFormatKind::Png || kind == TFormatKind::Svg))
     throw UsageError{"PNG and SVG write a file per page: -o needs a file name"};
   if (out.empty()) {
@@ -119,12 +106,14 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
           "." + kiv::RenderFormatExtension(kind);
   }
 
-  TProgressBar bar(progress);
+  TProgress bar(progress, isatty(STDERR_FILENO) != 0);
   kiv::TRenderOptions options;
   options.FormatGiven = true;
   options.Format = kind;
   options.Dpi = dpi;
   options.MaxPages = max_pages;
+  options.FirstPage = first_page;
+  options.LastPage = last_page;
   options.Sets = sets;
   options.Lenient = lenient;
   options.Strict = strict;

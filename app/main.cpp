@@ -33,9 +33,18 @@ int main(int argc, char** argv) {
     if (rest.empty()) throw kivqr::UsageError{"no command given"};
     const std::string command = rest.front();
     std::vector<std::string> command_args(rest.begin() + 1, rest.end());
+    if (command == "help" && !command_args.empty()) {
+      if (command_args.size() > 1) throw kivqr::UsageError{"help takes one command"};
+      if (!kivqr::PrintCommandHelp(command_args[0]))
+        throw kivqr::UsageError{"unknown command '" + command_args[0] + "'"};
+      return 0;
+    }
     if (command == "--help" || command == "-h" || command == "help") {
       kivqr::PrintHelp();
       return 0;
+    }
+    for (const std::string& a : command_args) {
+      if ((a == "--help" || a == "-h") && kivqr::PrintCommandHelp(command)) return 0;
     }
     if (command == "--version") {
       std::printf("kivqr %s\n", kiv::LibraryVersion());

@@ -1,5 +1,6 @@
 #include "engine/library/ReportRenderer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/AtomicFile.h"
@@ -37,6 +38,30 @@ void CollectInputs(const TComponent& owner, TInputFiles& inputs) {
     CollectInputs(*c, inputs);
   }
 }
+
+// Passes the pages of a range to the document; the others are drawn on a scratch recording
+// that keeps nothing, so that every page is laid out as it would be.
+class TPageRangeSink : public TQRPageSink {
+ public:
+  TPageRangeSink(TPageDocument& doc, int first, int last, const TDocumentOptions& options)
+      : doc_(doc), first_(first), last_(last), scratch_(options, /*keep=*/false) {}
+  TCanvas& BeginPage(int w, int h, int dpi_x, int dpi_y) override {
+    ++page_;
+    in_range_ = page_ >= first_ && (last_ <= 0 || page_ <= last_);
+    if (in_range_) ++written_;
+    return (in_range_ ? static_cast<TPageDocument&>(doc_) : scratch_).BeginPage(w, h, dpi_x, dpi_y);
+  }
+  void EndPage() override { (in_range_ ? static_cast<TPageDocument&>(doc_) : scratch_).EndPage(); }
+  int Written() const { return written_; }
+
+ private:
+  TPageDocument& doc_;
+  int first_, last_;
+  TRecordingDocument scratch_;
+  int page_ = 0;
+  int written_ = 0;
+  bool in_range_ = false;
+};
 
 Exception StrictFailure(int warnings) {
   return Exception("--strict: " + std::to_string(warnings) +
@@ -119,6 +144,13 @@ TRenderResult TReportRenderer::Render(const std::string& output) {
   TRenderResult result;
   const bool exporting =
       kind == TRenderFormat::Txt || kind == TRenderFormat::Csv || kind == TRenderFormat::Html;
+  const bool ranged = options_.FirstPage > 0 || options_.LastPage > 0;
+  if (ranged && exporting)
+    throw EConvertError("a page range applies to PDF, PNG, SVG and JSON output, not to " +
+                        std::string(RenderFormatExtension(kind)));
+  if (ranged && options_.LastPage > 0 && options_.LastPage < options_.FirstPage)
+    throw EConvertError("the page range " + std::to_string(options_.FirstPage) + "-" +
+                        std::to_string(options_.LastPage) + " holds no page");
   if (exporting) {
     std::unique_ptr<TQRExportFilter> filter;
     if (kind == TRenderFormat::Txt) filter = std::make_unique<TQRTextExportFilter>(nullptr);
@@ -135,7 +167,7 @@ TRenderResult TReportRenderer::Render(const std::string& output) {
     });
     TRecordingDocument measure(doc_options, /*keep=*/false);
     TDocumentPageSink sink(measure);
-    result.Pages = loaded_.Report->Print(sink, run);
+    result.Pages = result.PagesWritten = loaded_.Report->Print(sink, run);
     filter->Finish();
     file.Commit();
     result.Files.push_back(output);
@@ -145,8 +177,18 @@ TRenderResult TReportRenderer::Render(const std::string& output) {
                                            TOutputFormat::Svg, TOutputFormat::Recording};
   std::unique_ptr<TPageDocument> doc =
       TPageDocument::Open(kFormats[static_cast<int>(kind)], output, doc_options);
-  TDocumentPageSink sink(*doc);
-  result.Pages = loaded_.Report->Print(sink, run);  // a failure leaves the document uncommitted
+  // A failure leaves the document uncommitted: nothing is written.
+  if (ranged) {
+    TPageRangeSink sink(*doc, std::max(1, options_.FirstPage), options_.LastPage, doc_options);
+    result.Pages = loaded_.Report->Print(sink, run);
+    result.PagesWritten = sink.Written();
+    if (result.PagesWritten == 0)
+      throw Exception("the report has " + std::to_string(result.Pages) + " pages, none from page " +
+                      std::to_string(std::max(1, options_.FirstPage)) + " on; nothing written");
+  } else {
+    TDocumentPageSink sink(*doc);
+    result.Pages = result.PagesWritten = loaded_.Report->Print(sink, run);
+  }
   doc->Commit();
   result.Files = doc->OutputFiles();
   return result;

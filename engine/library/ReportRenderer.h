@@ -36,6 +36,10 @@ struct TRenderOptions {
   int Dpi = 0;
   /// Overrides the report's MaxPages when positive.
   int MaxPages = 0;
+  /// Only pages FirstPage to LastPage (1-based; 0: from the first, to the last) are written;
+  /// the run still prints every page and stops past MaxPages. Not for the text exports.
+  int FirstPage = 0;
+  int LastPage = 0;
   /// "Component.Property=Value" assignments made after loading, in order.
   std::vector<std::string> Sets;
   /// Skip what this system does not model, with one warning each.
@@ -59,7 +63,10 @@ struct TRenderOptions {
 };
 
 struct TRenderResult {
+  /// The pages the report printed.
   int Pages = 0;
+  /// The pages written (fewer with FirstPage or LastPage).
+  int PagesWritten = 0;
   /// The files written: one, or one per page for PNG and SVG.
   std::vector<std::string> Files;
 };

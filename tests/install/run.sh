@@ -8,6 +8,8 @@ src=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# The installed program finds its libraries from wherever it is run.
+(cd / && "$work/prefix/bin/kivqr" --version >/dev/null) || { echo "FAIL: the installed kivqr does not run"; exit 1; }
 inc="$work/prefix/include/KIVQR4"
 [ -f "$inc/KIVQR4.h" ] || { echo "FAIL: KIVQR4.h not installed"; exit 1; }
 for internal in ReportDraw.h ReportRun.h DateTimeInternal.h ReceiverSnapshot.h; do
