@@ -36,6 +36,8 @@ const TCommandHelp kCommandHelp[] = {
      "  --progress           pages, records and the time left on standard error\n"
      "  --lenient            skip unknown classes and properties with a warning each\n"
      "  --strict             fail, writing nothing, on any warning of the load or the checks\n"
+     "  --locale NAME        format numbers and dates as the system locale NAME does\n"
+     "                       (de_DE.UTF-8); without it the fixed English settings\n"
      "  --search DIR         look for the ancestors of inherited report files in DIR too\n"
      "  --data NAME=FILE.csv, --data NAME=DATABASE:QUERY\n"
      "                       read the data set NAME from a CSV file or an SQLite query\n"},
@@ -76,7 +78,7 @@ void PrintHelp() {
       "commands:\n"
       "  render REPORT [-o OUT] [--format pdf|png|svg|json|txt|csv|html] [--dpi N]\n"
       "         [--set Component.Property=Value ...] [--pages FROM-TO] [--max-pages N]\n"
-      "         [--progress] [--strict] [--search DIR ...]\n"
+      "         [--progress] [--strict] [--locale NAME] [--search DIR ...]\n"
       "         [--data NAME=FILE.csv|NAME=FILE:QUERY ...]\n"
       "                     print a report file with its data; the format comes from OUT's\n"
       "                     extension unless given; PNG and SVG write OUT-1.png, OUT-2.png, ...\n"

@@ -38,6 +38,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   bool progress = false;
   bool lenient = global.Lenient;
   bool strict = false;
+  std::string locale;
   auto need = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
     return args[++i];
@@ -77,6 +78,8 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
       lenient = true;
     } else if (a == "--strict") {
       strict = true;
+    } else if (a == "--locale") {
+      locale = need(i);
     } else if (ParseReportInput(args, i, inputs)) {
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option " + a};
@@ -117,6 +120,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   options.Sets = sets;
   options.Lenient = lenient;
   options.Strict = strict;
+  options.Locale = locale;
   options.SearchFolders = inputs.SearchFolders;
   options.StandIns = inputs.StandIns;
   options.Progress = [&bar](int p, int r, int t) { bar.Update(p, r, t); };

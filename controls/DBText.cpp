@@ -69,9 +69,11 @@ void TKivQRDBText::DetermineDefaultData() {
   } else if (ClassCast<TBlobField>(field) != nullptr) {
     FLines->SetText(field->AsString());
   } else if (!FMask.empty() && ClassCast<TNumericField>(field) != nullptr) {
-    FLines->SetText(FormatFloat(FMask, field->AsFloat()));
+    FLines->SetText(
+        FormatFloat(FMask, field->AsFloat(), FDualDataLink->GetDataSet()->FormatSettings()));
   } else if (!FMask.empty() && ClassCast<TDateTimeField>(field) != nullptr) {
-    FLines->SetText(FormatDateTime(FMask, field->AsDateTime()));
+    FLines->SetText(
+        FormatDateTime(FMask, field->AsDateTime(), FDualDataLink->GetDataSet()->FormatSettings()));
   } else {
     FLines->SetText(field->DisplayText());
   }

@@ -8,6 +8,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/OutputTarget.h"
 #include "engine/data/DataSet.h"
+#include "engine/format/SystemLocale.h"
 #include "engine/graphics/Document.h"
 #include "engine/library/Library.h"
 #include "engine/persistence/PropertyText.h"
@@ -63,6 +64,14 @@ class TPageRangeSink : public TQRPageSink {
   bool in_range_ = false;
 };
 
+void SetFormatSettings(TComponent& owner, const TFormatSettings& settings) {
+  for (int i = 0; i < owner.ComponentCount(); ++i) {
+    TComponent* c = owner.Components(i);
+    if (auto* ds = ClassCast<TDataSet>(c)) ds->SetFormatSettings(settings);
+    SetFormatSettings(*c, settings);
+  }
+}
+
 Exception StrictFailure(int warnings) {
   return Exception("--strict: " + std::to_string(warnings) +
                    (warnings == 1 ? " warning" : " warnings") + "; nothing written");
@@ -92,6 +101,9 @@ const char* RenderFormatExtension(TRenderFormat format) {
 
 TReportRenderer::TReportRenderer(const std::string& report_path, TRenderOptions options)
     : path_(report_path), options_(std::move(options)) {
+  // An unknown locale fails before the file is read.
+  std::optional<TFormatSettings> settings = options_.FormatSettings;
+  if (!settings && !options_.Locale.empty()) settings = FormatSettingsOfLocale(options_.Locale);
   TReportFileOptions ro;
   ro.Lenient = options_.Lenient;
   ro.Warn = [this](const std::string& w) { Warning(w); };
@@ -101,6 +113,10 @@ TReportRenderer::TReportRenderer(const std::string& report_path, TRenderOptions 
   loaded_ = LoadReportFile(report_path, RuntimeClasses(), ro);
   // The load's warnings all show before --strict stops.
   if (options_.Strict && warnings_ > 0) throw StrictFailure(warnings_);
+  if (settings) {
+    loaded_.Report->SetFormatSettings(*settings);
+    SetFormatSettings(*loaded_.Root, *settings);
+  }
   for (const std::string& s : options_.Sets)
     SetPropertyFromText(*loaded_.Root, s, RuntimeClasses());
 }

@@ -10,9 +10,11 @@
 // Public header.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/format/FormatSettings.h"
 #include "engine/report/DataStandIn.h"
 #include "engine/report/ReportFile.h"
 
@@ -54,6 +56,11 @@ struct TRenderOptions {
   const THandlerRegistry* Handlers = nullptr;
   /// The document title; empty: the report's ReportTitle.
   std::string Title;
+  /// A system locale ("de_DE.UTF-8") whose separators, date and time formats and month and
+  /// day names the data sets and the report format with; empty: the fixed English settings,
+  /// the same on every machine. FormatSettings, when set, wins.
+  std::string Locale;
+  std::optional<TFormatSettings> FormatSettings;
   /// Told after each page and record: pages so far, records so far, records in all (-1 when
   /// unknown).
   std::function<void(int pages, int records, int total)> Progress;

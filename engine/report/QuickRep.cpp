@@ -214,6 +214,10 @@ void TCustomQuickRep::Paint() {
   report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), clWhite);
 }
 
+void TCustomQuickRep::SetFormatSettings(const TFormatSettings& settings) {
+  settings_ = std::make_shared<const TFormatSettings>(settings);
+}
+
 void TCustomQuickRep::RunWarning(const std::string& message) const {
   if (run_ != nullptr && run_warn_) run_warn_("warning: " + message);
 }

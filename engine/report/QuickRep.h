@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/controls/CustomControl.h"
+#include "engine/format/FormatSettings.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QRPrinter.h"
 #include "engine/report/QRUnits.h"
@@ -123,6 +124,10 @@ class TCustomQuickRep : public TCustomControl {
   void SetPrintBackground(bool v) { print_background_ = v; }
   TQROptions GetOptions() const { return options_; }
   void SetOptions(TQROptions o) { options_ = o; }
+  /// The settings that system data (dates, times) format with; DefaultFormatSettings() unless
+  /// set. A copy is kept.
+  const TFormatSettings& FormatSettings() const { return *settings_; }
+  void SetFormatSettings(const TFormatSettings& settings);
   /// A run stops with an error past this many pages.
   int GetMaxPages() const { return max_pages_; }
   /// Raises EConvertError below 1: a limit of no pages would stop every report.
@@ -178,6 +183,9 @@ class TCustomQuickRep : public TCustomControl {
   bool print_background_ = true;
   TQROptions options_ = (1 << FirstPageHeader) | (1 << LastPageFooter);
   int max_pages_ = 100000;
+  // Not owned while it is the default, which lives for the whole program.
+  std::shared_ptr<const TFormatSettings> settings_{std::shared_ptr<const TFormatSettings>(),
+                                                   &DefaultFormatSettings()};
   std::vector<TComponent*> clients_;
 
   // Run state.
