@@ -199,7 +199,8 @@ TRenderResult TReportRenderer::Render(const std::string& output) {
     result.Pages = loaded_.Report->Print(sink, run);
     result.PagesWritten = sink.Written();
     if (result.PagesWritten == 0)
-      throw Exception("the report has " + std::to_string(result.Pages) + " pages, none from page " +
+      throw Exception("the report has " + std::to_string(result.Pages) +
+                      (result.Pages == 1 ? " page" : " pages") + ", none from page " +
                       std::to_string(std::max(1, options_.FirstPage)) + " on; nothing written");
   } else {
     TDocumentPageSink sink(*doc);
