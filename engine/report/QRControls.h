@@ -115,6 +115,7 @@ class TQRDBText : public TQRCustomLabel {
   const String& GetMask() const { return mask_; }
   void SetMask(const String& m) { mask_ = m; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Prepare() override;
 
  protected:
   String PrintText() override;
