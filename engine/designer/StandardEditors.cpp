@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/components/Component.h"
+#include "engine/components/Strings.h"
 #include "engine/designer/FormDesigner.h"
 #include "engine/format/FloatFormat.h"
 
@@ -219,6 +220,33 @@ void TClassProperty::GetProperties(const TGetPropEditProc& Proc) {
     Proc(Designer()->MakeEditor(subs, *p));
 }
 
+// ---- String lists ------------------------------------------------------------------------
+
+TPropertyAttributes TStringsProperty::GetAttributes() {
+  return paMultiSelect | paRevertable;
+}
+
+String TStringsProperty::GetValue() {
+  auto* list = dynamic_cast<TStrings*>(GetObjValue());
+  if (list == nullptr) return String();
+  // The lines as they would be typed: the last one without a line break after it.
+  String text;
+  for (int i = 0; i < list->Count(); ++i) {
+    if (i > 0) text += U'\n';
+    text += list->Get(i);
+  }
+  return text;
+}
+
+void TStringsProperty::SetValue(const String& Value) {
+  for (TPersistent* o : Context().Objects) {
+    auto* list = dynamic_cast<TStrings*>(GetPropInfo().GetObj(*o));
+    if (list == nullptr) throw EConvertError(GetName() + " is empty");
+    list->SetText(Value);
+  }
+  Modified();
+}
+
 // ---- Component ----------------------------------------------------------------------------
 
 TPropertyAttributes TComponentProperty::GetAttributes() {
@@ -320,6 +348,8 @@ TPropertyEditorClass DefaultEditorClass(const TPropInfo& Prop) {
     case TPropKind::String:
       return EditorClass<TStringProperty>("TStringProperty");
     case TPropKind::Class:
+      if (Prop.PropClass != nullptr && Prop.PropClass->InheritsFrom(TStrings::StaticClass()))
+        return EditorClass<TStringsProperty>("TStringsProperty");
       return EditorClass<TClassProperty>("TClassProperty");
     case TPropKind::Component:
       return EditorClass<TComponentProperty>("TComponentProperty");

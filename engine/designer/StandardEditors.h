@@ -86,6 +86,15 @@ class TClassProperty : public TPropertyEditor {
   void GetProperties(const TGetPropEditProc& Proc) override;
 };
 
+/// A string list: its text, lines ended by line breaks; typed text replaces the lines.
+class TStringsProperty : public TClassProperty {
+ public:
+  using TClassProperty::TClassProperty;
+  TPropertyAttributes GetAttributes() override;
+  String GetValue() override;
+  void SetValue(const String& Value) override;
+};
+
 /// A reference to a component: its name (dotted for another module's), chosen from the names
 /// of the designer's components of the property's class; empty text clears it.
 class TComponentProperty : public TPropertyEditor {

@@ -38,7 +38,7 @@ TFormObject ReadForm(std::string_view bytes, const TFormSource& src) {
   return IsBinaryForm(bytes) ? ReadBinaryForm(bytes, src) : ReadTextForm(bytes, src);
 }
 
-TFormObject ReadFormFile(const std::string& path) {
+std::string ReadFormFileBytes(const std::string& path) {
   TFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) CannotOpen(path, errno);
   struct stat info {};
@@ -55,7 +55,11 @@ TFormObject ReadFormFile(const std::string& path) {
     }
     bytes.append(buf, static_cast<size_t>(n));
   }
-  return ReadForm(bytes, TFormSource{path});
+  return bytes;
+}
+
+TFormObject ReadFormFile(const std::string& path) {
+  return ReadForm(ReadFormFileBytes(path), TFormSource{path});
 }
 
 }  // namespace kiv::form

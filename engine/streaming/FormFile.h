@@ -12,6 +12,8 @@ namespace kiv::form {
 bool IsBinaryForm(std::string_view bytes);
 /// Reads text or binary by the first bytes.
 TFormObject ReadForm(std::string_view bytes, const TFormSource& src);
+/// The bytes of a form file; EStreamError naming the path when it cannot be read.
+std::string ReadFormFileBytes(const std::string& path);
 /// Reads a file; EStreamError naming the path when it cannot be read.
 TFormObject ReadFormFile(const std::string& path);
 

@@ -31,6 +31,11 @@ constexpr const char* kForm = R"(object Rep: TQuickRep
       Caption = 'Hello'
       Font.Style = [fsBold]
     end
+    object Memo1: TQRMemo
+      Lines.Strings = (
+        'one'
+        'two')
+    end
   end
 end
 )";
@@ -74,6 +79,7 @@ TEST(FormDesigner, EveryKindShowsAndTakesText) {
       {"Rep.DataSet", "Data", "Other", "Other"},                                     // component
       {"Rep.DataSet", "Other", "", ""},                                              // cleared
       {"Rep.Page.Columns", "1", "2", "2"},
+      {"Memo1.Lines", "one\ntwo", "three\r\nfour\n", "three\nfour"},  // string list
       {"Rep.BeforePrint", "", "RepBeforePrint", "RepBeforePrint"},  // event
   };
   for (const Case& c : cases) {
