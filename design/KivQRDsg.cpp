@@ -22,16 +22,27 @@ namespace {
 
 using TClassOf = const TClassInfo& (*)();
 
-// The palette, in the order the page shows it. A control joins with one line here at its
-// place; the image, expression and rich text controls join when their classes exist:
-//   after TKivQRDBText:      &TKivQRExpr::StaticClass, &TKivQRExprMemo::StaticClass,
-//                            &TKivQRRichText::StaticClass, &TKivQRDBRichText::StaticClass,
-//                            &TKivQRImage::StaticClass, &TKivQRDBImage::StaticClass,
+// The palette, in the order the page shows it, one line a control. The expression, rich text
+// and image controls take their lines between TKivQRDBText and TKivQRLine when their classes
+// exist, in this order:
+//     &TKivQRExpr::StaticClass,
+//     &TKivQRExprMemo::StaticClass,
+//     &TKivQRRichText::StaticClass,
+//     &TKivQRDBRichText::StaticClass,
+//     &TKivQRImage::StaticClass,
+//     &TKivQRDBImage::StaticClass,
+// clang-format off
 constexpr TClassOf kPalette[] = {
-    &TKivQRContainer::StaticClass, &TKivQRMicroBand::StaticClass, &TKivQRDBMicroBand::StaticClass,
-    &TKivQRText::StaticClass,      &TKivQRDBText::StaticClass,    &TKivQRLine::StaticClass,
-    &TKivQREllipse::StaticClass,   &TKivQRRectangle::StaticClass,
+    &TKivQRContainer::StaticClass,
+    &TKivQRMicroBand::StaticClass,
+    &TKivQRDBMicroBand::StaticClass,
+    &TKivQRText::StaticClass,
+    &TKivQRDBText::StaticClass,
+    &TKivQRLine::StaticClass,
+    &TKivQREllipse::StaticClass,
+    &TKivQRRectangle::StaticClass,
 };
+// clang-format on
 
 struct TEditorRow {
   TPropertyType (*Type)();
@@ -70,17 +81,19 @@ KIV_EDITOR(TKivQRHorAnchorProperty)
 KIV_EDITOR(TKivQRVertAnchorProperty)
 #undef KIV_EDITOR
 
-// The editors, in registration order. Rows of controls that do not exist yet join with one
-// line each at their place:
-//   4 {StringType, &TKivQRDBImage::StaticClass, "DataField",
-//   Editor<TKivQRDataLinkFieldNameProperty>}, 5 {ClassType<TDataSet>, &TKivQRDBImage::StaticClass,
-//   "DataSet", Editor<TKivQRTBDataSetProperty>},
-//  13 {StringType, &TKivQRExpr::StaticClass, "Expression", Editor<TKivQRExpressionProperty>},
-//  14 {ClassType<TComponent>, &TKivQRExpr::StaticClass, "Master", Editor<TKivQRMasterProperty>},
-//  19 {StringType, &TKivQRDBRichText::StaticClass, "DataField",
-//  Editor<TKivQRDataLinkFieldNameProperty>}, 20 {ClassType<TDataSet>,
-//  &TKivQRDBRichText::StaticClass, "DataSet", Editor<TKivQRTBDataSetProperty>},
 // clang-format off
+// The editors, in registration order, one line a registration. The rows of the image,
+// expression and rich text controls take their places when their classes exist: the two
+// TKivQRDBImage rows after the TKivQRDBMicroBand row, the two TKivQRExpr rows after the Width
+// row, the two TKivQRDBRichText rows last:
+//     {StringType, &TKivQRDBImage::StaticClass, "DataField", Editor<TKivQRDataLinkFieldNameProperty>},
+//     {ClassType<TDataSet>, &TKivQRDBImage::StaticClass, "DataSet", Editor<TKivQRTBDataSetProperty>},
+//
+//     {StringType, &TKivQRExpr::StaticClass, "Expression", Editor<TKivQRExpressionProperty>},
+//     {ClassType<TComponent>, &TKivQRExpr::StaticClass, "Master", Editor<TKivQRMasterProperty>},
+//
+//     {StringType, &TKivQRDBRichText::StaticClass, "DataField", Editor<TKivQRDataLinkFieldNameProperty>},
+//     {ClassType<TDataSet>, &TKivQRDBRichText::StaticClass, "DataSet", Editor<TKivQRTBDataSetProperty>},
 const TEditorRow kEditors[] = {
     {StringType, &TKivQRDBText::StaticClass, "DataField", Editor<TKivQRDataLinkFieldNameProperty>},
     {ClassType<TDataSet>, &TKivQRDBText::StaticClass, "DataSet", Editor<TKivQRTBDataSetProperty>},

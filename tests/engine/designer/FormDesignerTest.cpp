@@ -13,6 +13,33 @@
 namespace kiv {
 namespace {
 
+// No class of the library publishes raw bytes; the platform's editor for them is tried here.
+class TBlobHolder : public TPersistent {
+  KIV_CLASS(TBlobHolder, TPersistent)
+ public:
+  std::vector<uint8_t> Bytes{0x0A, 0xFF};
+  const std::vector<uint8_t>& GetBytes() const { return Bytes; }
+  void SetBytes(const std::vector<uint8_t>& b) { Bytes = b; }
+};
+KIV_IMPLEMENT_CLASS(TBlobHolder, TPersistent)
+
+TEST(StandardEditors, BinaryAsHexDigits) {
+  TClassRegistry classes;
+  classes.Register<TBlobHolder>().Binary("Data", &TBlobHolder::GetBytes, &TBlobHolder::SetBytes);
+  TBlobHolder holder;
+  const TPropInfo* p = classes.FindProperty(TBlobHolder::StaticClass(), "Data");
+  ASSERT_NE(p, nullptr);
+  TPropertyEditorContext c{nullptr, {&holder}, p};
+  auto e = DefaultEditorClass(*p).Create(c);
+  EXPECT_EQ(ToUtf8(e->GetValue()), "0AFF");
+  e->SetValue(U"00ff10");
+  EXPECT_EQ(holder.Bytes, (std::vector<uint8_t>{0x00, 0xFF, 0x10}));
+  for (const char32_t* bad : {U"0G", U"123"}) {
+    EXPECT_THROW(e->SetValue(bad), EConvertError);
+    EXPECT_EQ(holder.Bytes.size(), 3u);
+  }
+}
+
 constexpr const char* kForm = R"(object Rep: TQuickRep
   DataSet = Data
   Units = MM
