@@ -83,8 +83,9 @@ int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& gl
   // The file itself may be replaced when it is the target; its ancestors and data never.
   kiv::TInputFiles input_files;
   const std::string target = out.empty() ? report_path : out;
-  for (const std::string& f : session.Loaded().Files) {
-    if (!out.empty() || f != session.Loaded().Files.back()) input_files.Add(f);
+  const std::vector<std::string>& files = session.Loaded().Files;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!out.empty() || i + 1 < files.size()) input_files.Add(files[i]);
   }
   CollectDataFiles(root, input_files);
   kiv::TAtomicFileOptions options;

@@ -8,7 +8,8 @@ namespace kiv {
 
 namespace {
 
-// How many steps up from Class to Ancestor (Class inherits from Ancestor).
+// The length of a class's chain of bases: the deeper class is the more specific; none (any
+// class) is 0.
 int Depth(const TClassInfo* Class) {
   int d = 0;
   for (const TClassInfo* c = Class; c != nullptr; c = c->Parent())

@@ -103,16 +103,16 @@ std::string TFormDesigner::GetComponentName(const TComponent* Component) const {
 }
 
 std::unique_ptr<TPropertyEditor> TFormDesigner::MakeEditor(const std::vector<TPersistent*>& Objects,
-                                                           const TPropInfo& Prop) const {
+                                                           const TPropInfo& Prop) {
   TPropertyEditorClass cls = registry_.FindEditorClass(Prop, Objects.front()->ClassType());
   TPropertyEditorContext context;
-  context.Designer = const_cast<TFormDesigner*>(this);
+  context.Designer = this;
   context.Objects = Objects;
   context.Prop = &Prop;
   return cls.Create(std::move(context));
 }
 
-std::vector<std::unique_ptr<TPropertyEditor>> TFormDesigner::GetPropertyEditors() const {
+std::vector<std::unique_ptr<TPropertyEditor>> TFormDesigner::GetPropertyEditors() {
   std::vector<std::unique_ptr<TPropertyEditor>> out;
   if (selection_.empty()) return out;
   for (const TPropInfo* p : classes_.Properties(selection_.front()->ClassType())) {
@@ -127,7 +127,7 @@ std::vector<std::unique_ptr<TPropertyEditor>> TFormDesigner::GetPropertyEditors(
 }
 
 std::vector<std::unique_ptr<TPropertyEditor>> TFormDesigner::GetPropertyEditors(
-    TPersistent& Object) const {
+    TPersistent& Object) {
   std::vector<std::unique_ptr<TPropertyEditor>> out;
   for (const TPropInfo* p : classes_.Properties(Object.ClassType()))
     out.push_back(MakeEditor({&Object}, *p));

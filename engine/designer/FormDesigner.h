@@ -47,15 +47,15 @@ class TFormDesigner {
 
   /// Editors of every published property of the selection's first object's class, in
   /// declaration order, for all selected objects.
-  std::vector<std::unique_ptr<TPropertyEditor>> GetPropertyEditors() const;
+  std::vector<std::unique_ptr<TPropertyEditor>> GetPropertyEditors();
   /// Editors of one object.
-  std::vector<std::unique_ptr<TPropertyEditor>> GetPropertyEditors(TPersistent& Object) const;
+  std::vector<std::unique_ptr<TPropertyEditor>> GetPropertyEditors(TPersistent& Object);
   /// The editor of Component.Property[.Sub...] (Component the root's or its own name);
   /// raises EConvertError naming the path when there is none.
   std::unique_ptr<TPropertyEditor> FindPropertyEditor(const std::string& Path);
   /// The editor for one property of the objects.
   std::unique_ptr<TPropertyEditor> MakeEditor(const std::vector<TPersistent*>& Objects,
-                                              const TPropInfo& Prop) const;
+                                              const TPropInfo& Prop);
 
   /// Event handlers that method properties may bind; not owned, may be nullptr.
   void SetHandlers(const THandlerRegistry* Handlers) { handlers_ = Handlers; }
