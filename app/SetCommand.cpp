@@ -30,6 +30,17 @@ void CollectDataFiles(const kiv::TComponent& owner, kiv::TInputFiles& inputs) {
   }
 }
 
+// A text file that ends its lines with line feeds alone keeps them.
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& global) {
@@ -78,7 +89,9 @@ int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& gl
     }
   }
   const kiv::form::TFormObject after = kiv::SaveForm(root, kiv::RuntimeClasses());
-  kiv::form::ApplyFormChanges(before, after, own);
+  const int changes = kiv::form::ApplyFormChanges(before, after, own);
+  // Values typed as they were: the file stays untouched.
+  if (changes == 0 && out.empty()) return 0;
 
   // The file itself may be replaced when it is the target; its ancestors and data never.
   kiv::TInputFiles input_files;
@@ -91,8 +104,9 @@ int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& gl
   kiv::TAtomicFileOptions options;
   options.inputs = &input_files;
   options.on_wait = [](const std::string& w) { Warn(w); };
-  kiv::WriteFileAtomically(
-      target, binary ? kiv::form::WriteBinaryForm(own) : kiv::form::WriteTextForm(own), options);
+  std::string written = binary ? kiv::form::WriteBinaryForm(own) : kiv::form::WriteTextForm(own);
+  if (!binary && bytes.find("\r\n") == std::string::npos) written = WithLineFeeds(written);
+  kiv::WriteFileAtomically(target, written, options);
   return 0;
 }
 

@@ -73,6 +73,14 @@ expect 0 "set to another file" -- "$kivqr" set "$shapes" PenTitle.AnchorLeft.ToP
 [ "$(diff "$work/a.txt" "$work/b.txt" | grep -c '^[<>]')" -eq 1 ] || { echo "FAIL: more than the property changed"; diff "$work/a.txt" "$work/b.txt"; fail=1; }
 grep -q "AnchorLeft.ToParent = True" "$work/b.txt" || { echo "FAIL: the anchor is not written"; fail=1; }
 
+# A file with line feeds alone keeps them; an edit that changes nothing leaves the file alone.
+tr -d '\r' <"$shapes" >"$work/lf.dfm"
+expect 0 "set in a file with line feeds" -- "$kivqr" set "$work/lf.dfm" PenTitle.Frame.DrawTop=True
+[ "$(tr -d '\r' <"$shapes" | diff - "$work/lf.dfm" | grep -c '^[<>]')" -eq 1 ] || { echo "FAIL: line ends changed"; fail=1; }
+touch -d '2001-01-01' "$work/lf.dfm"
+expect 0 "set to the same value" -- "$kivqr" set "$work/lf.dfm" PenTitle.Frame.DrawTop=True
+[ -n "$(find "$work/lf.dfm" -newermt '2002-01-01')" ] && { echo "FAIL: an edit without change wrote the file"; fail=1; }
+
 # Round trips on the real report files: one property set, nothing else differs, format kept.
 corpus=$src/../shared/corpus/dfm
 if [ -d "$corpus" ]; then
