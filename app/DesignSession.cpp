@@ -10,15 +10,21 @@
 namespace kivqr {
 
 TDesignSession::TDesignSession(const std::string& path, const TReportInputs& inputs, bool lenient) {
-  kiv::TReportFileOptions ro;
-  ro.Lenient = lenient;
-  ro.Warn = [](const std::string& w) { Warn(w); };
-  ApplyReportInputs(inputs, ro);
-  loaded_ = kiv::LoadReportFile(path, kiv::RuntimeClasses(), ro);
+  options_.Lenient = lenient;
+  options_.Warn = [](const std::string& w) { Warn(w); };
+  ApplyReportInputs(inputs, options_);
+  loaded_ = kiv::LoadReportFile(path, kiv::RuntimeClasses(), options_);
   kiv::Register(registry_);
   designer_ = std::make_unique<kiv::TFormDesigner>(*loaded_.Root, kiv::RuntimeClasses(), registry_);
   designer_->SetExpressionService(CommandLineExpressionBuilder(
       [](const std::string& line) { std::puts(Printable(line).c_str()); }));
+}
+
+kiv::TLoadedReport TDesignSession::LoadAncestor() const {
+  if (loaded_.Files.size() < 2) return {};
+  kiv::TReportFileOptions quiet = options_;
+  quiet.Warn = nullptr;  // told once already, while the report loaded
+  return kiv::LoadReportFile(loaded_.Files[loaded_.Files.size() - 2], kiv::RuntimeClasses(), quiet);
 }
 
 bool ParseDesignOption(const std::vector<std::string>& args, size_t& i, TReportInputs& inputs,

@@ -19,8 +19,12 @@ class TDesignSession {
 
   kiv::TFormDesigner& Designer() { return *designer_; }
   kiv::TLoadedReport& Loaded() { return loaded_; }
+  /// For an inherited report, its nearest ancestor loaded alone (over its own ancestors) the
+  /// same way; an empty root for a report that inherits nothing. Raises what loading raises.
+  kiv::TLoadedReport LoadAncestor() const;
 
  private:
+  kiv::TReportFileOptions options_;
   kiv::TLoadedReport loaded_;
   kiv::TDesignRegistry registry_;
   std::unique_ptr<kiv::TFormDesigner> designer_;

@@ -73,7 +73,12 @@ int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& gl
 
   TDesignSession session(report_path, inputs, lenient);
   kiv::TComponent& root = *session.Loaded().Root;
-  const kiv::form::TFormObject before = kiv::SaveForm(root, kiv::RuntimeClasses());
+  // An inherited file holds what differs from its ancestor, so the edit is measured against
+  // the ancestor too: a value set back to its default where the ancestor sets another must be
+  // written, not dropped.
+  kiv::TLoadedReport ancestor = session.LoadAncestor();
+  const kiv::form::TFormObject before =
+      kiv::SaveForm(root, kiv::RuntimeClasses(), ancestor.Root.get());
   for (const std::string& assignment : assignments) {
     const size_t eq = assignment.find('=');
     const std::string path = assignment.substr(0, eq);
@@ -88,7 +93,8 @@ int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& gl
       throw kiv::Exception(path + ": " + e.what());
     }
   }
-  const kiv::form::TFormObject after = kiv::SaveForm(root, kiv::RuntimeClasses());
+  const kiv::form::TFormObject after =
+      kiv::SaveForm(root, kiv::RuntimeClasses(), ancestor.Root.get());
   const int changes = kiv::form::ApplyFormChanges(before, after, own);
   // Values typed as they were: the file stays untouched.
   if (changes == 0 && out.empty()) return 0;

@@ -81,6 +81,21 @@ touch -d '2001-01-01' "$work/lf.dfm"
 expect 0 "set to the same value" -- "$kivqr" set "$work/lf.dfm" PenTitle.Frame.DrawTop=True
 [ -n "$(find "$work/lf.dfm" -newermt '2002-01-01')" ] && { echo "FAIL: an edit without change wrote the file"; fail=1; }
 
+# An inherited file: an edit of a component it takes from its ancestor adds an inherited entry,
+# and a value set back to its default, where the ancestor sets another, is written.
+mkdir "$work/inh"
+printf 'object BaseRep: TBaseRep\n  object Band: TQRBand\n    Height = 40\n    BandType = rbDetail\n    object T1: TKivQRText\n      Width = 60\n      Height = 17\n      Alignment = taCenter\n    end\n  end\nend\n' >"$work/inh/base.dfm"
+printf 'inherited ChildRep: TChildRep\n  inherited Band: TQRBand\n    Height = 50\n  end\nend\n' >"$work/inh/child.dfm"
+expect 0 "set back to the default in an inherited file" -- "$kivqr" set "$work/inh/child.dfm" T1.Alignment=taLeftJustify T1.Frame.DrawLeft=True
+expect 0 "inspect the inherited file" -- "$kivqr" inspect "$work/inh/child.dfm" T1
+has "T1.Alignment = taLeftJustify"
+has "T1.Frame.DrawLeft = True"
+grep -q "inherited T1: TKivQRText" "$work/inh/child.dfm" || { echo "FAIL: no inherited entry"; cat "$work/inh/child.dfm"; fail=1; }
+grep -q "object T1" "$work/inh/child.dfm" && { echo "FAIL: the ancestor's component copied"; fail=1; }
+cmp -s "$work/inh/base.dfm" - <<EOF2 || { echo "FAIL: the ancestor changed"; fail=1; }
+$(printf 'object BaseRep: TBaseRep\n  object Band: TQRBand\n    Height = 40\n    BandType = rbDetail\n    object T1: TKivQRText\n      Width = 60\n      Height = 17\n      Alignment = taCenter\n    end\n  end\nend')
+EOF2
+
 # Round trips on the real report files: one property set, nothing else differs, format kept.
 corpus=$src/../shared/corpus/dfm
 if [ -d "$corpus" ]; then
