@@ -76,7 +76,13 @@ int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& gl
   // An inherited file holds what differs from its ancestor, so the edit is measured against
   // the ancestor too: a value set back to its default where the ancestor sets another must be
   // written, not dropped.
-  kiv::TLoadedReport ancestor = session.LoadAncestor();
+  kiv::TLoadedReport ancestor;
+  try {
+    ancestor = session.LoadAncestor();
+  } catch (const kiv::Exception& e) {
+    Warn(std::string("warning: the ancestor does not load alone (") + e.what() +
+         "); a value set back to its default may not reach the file");
+  }
   const kiv::form::TFormObject before =
       kiv::SaveForm(root, kiv::RuntimeClasses(), ancestor.Root.get());
   for (const std::string& assignment : assignments) {
