@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/DesignCommands.h"
 #include "engine/base/Exception.h"
 #include "engine/base/TemporaryFiles.h"
 #include "engine/graphics/FontEngine.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     if (command == "render") return kivqr::Render(command_args, options);
     if (command == "design") return kivqr::Design(command_args, options);
     if (command == "classes") return kivqr::Classes(command_args, options);
+    if (command == "inspect") return kivqr::Inspect(command_args, options);
+    if (command == "set") return kivqr::SetProperties(command_args, options);
+    if (command == "palette") return kivqr::Palette(command_args, options);
     throw kivqr::UsageError{"unknown command '" + command + "'"};
   } catch (const kivqr::UsageError& e) {
     kivqr::Warn(e.message + " (see kivqr --help)");
