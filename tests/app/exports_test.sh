@@ -52,6 +52,19 @@ render s.svg
 grep -q '<text[^>]*>Widget 3</text>' s-1.svg || { echo "FAIL: no text element in the SVG"; fail=1; }
 grep -q '<text[^>]*>Widget 80</text>' s-2.svg || { echo "FAIL: page 2 text missing"; fail=1; }
 
+# Characters the chosen face lacks (Chinese in an Arial text) come from a face that has them, in
+# every output's text.
+cp "$src/tests/app/exports/fallback.dfm" .
+if [ -n "$(fc-list ':charset=6771' file 2>/dev/null)" ]; then
+  "$kivqr" render fallback.dfm -o f.pdf 2>err || { echo "FAIL: render f.pdf"; cat err; fail=1; }
+  pdftotext f.pdf - 2>/dev/null | grep -q 'Client: 東京商事 Ltd' ||
+    { echo "FAIL: pdftotext does not find the Chinese text"; fail=1; }
+  "$kivqr" render fallback.dfm -o f.svg 2>err || { echo "FAIL: render f.svg"; cat err; fail=1; }
+  grep -q '<text[^>]*>東京商事</text>' f-1.svg || { echo "FAIL: no Chinese text element in the SVG"; fail=1; }
+else
+  echo "no face for U+6771: the fallback checks are skipped"
+fi
+
 # In a browser: the text it finds in the page (printed to PDF by Chromium, read back).
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -n "$browser" ] && command -v pdftotext >/dev/null; then
