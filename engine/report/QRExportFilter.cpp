@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "engine/graphics/Font.h"
@@ -184,9 +185,10 @@ void TQRCSVExportFilter::BeginControl(const TQRPrintable& control) {
   if (bands_.empty() || !bands_.back().rows) return;
   BandPrint& band = bands_.back();
   // A band continued on the next page prints its controls again: their text joins their cells.
+  // One that had finished prints its text again there, which is no new data.
   for (Cell& c : band.cells) {
     if (c.control == &control) {
-      band.current = &c;
+      band.current = control.PrintFinished() ? nullptr : &c;
       return;
     }
   }
@@ -307,13 +309,48 @@ std::string StrokeAttrs(const std::string& color, int width, const std::string& 
          "\" vector-effect=\"non-scaling-stroke\"" + DashArray(style);
 }
 
-// Hatched brushes show as a light tint of their colour.
-std::string FillAttrs(const TRecordedBrush& brush) {
-  if (brush.style == "clear") return " fill=\"none\"";
-  std::string a = " fill=\"" + SafeColor(brush.color) + "\"";
-  if (brush.style != "solid") a += " fill-opacity=\"0.3\"";
-  return a;
-}
+// The platform's hatches as SVG patterns, one per style, colour and background on a page; the
+// pitch is 8 screen pixels as the brushes' own.
+class THatches {
+ public:
+  THatches(std::string& out, int page, int dpi)
+      : out_(out), page_(page), pitch_(std::max(1, dpi / 12)) {}
+  // The fill attribute of a hatch; background empty: transparent between the lines.
+  std::string Fill(const std::string& style, const std::string& color,
+                   const std::string& background) {
+    const std::string key = style + color + background;
+    auto it = ids_.find(key);
+    if (it == ids_.end()) {
+      const std::string id = "p" + std::to_string(page_) + "h" + std::to_string(ids_.size() + 1);
+      it = ids_.emplace(key, id).first;
+      const std::string p = std::to_string(pitch_), h = std::to_string(pitch_ / 2.0);
+      std::string path;
+      if (style == "horizontal" || style == "cross") path += "M0 " + h + "H" + p;
+      if (style == "vertical" || style == "cross") path += "M" + h + " 0V" + p;
+      if (style == "fdiagonal" || style == "diagcross") path += "M0 0L" + p + " " + p;
+      if (style == "bdiagonal" || style == "diagcross") path += "M0 " + p + "L" + p + " 0";
+      out_ += "<pattern id=\"" + id + "\" patternUnits=\"userSpaceOnUse\" width=\"" + p +
+              "\" height=\"" + p + "\">";
+      if (!background.empty())
+        out_ += "<rect width=\"" + p + "\" height=\"" + p + "\" fill=\"" + SafeColor(background) +
+                "\"/>";
+      out_ += "<path d=\"" + path + "\" stroke=\"" + SafeColor(color) +
+              "\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/></pattern>\n";
+    }
+    return " fill=\"url(#" + it->second + ")\"";
+  }
+  std::string Fill(const TRecordedBrush& brush) {
+    if (brush.style == "clear") return " fill=\"none\"";
+    if (brush.style == "solid") return " fill=\"" + SafeColor(brush.color) + "\"";
+    return Fill(brush.style, brush.color, "");
+  }
+
+ private:
+  std::string& out_;
+  int page_;
+  int pitch_;
+  std::map<std::string, std::string> ids_;
+};
 
 std::string Points(const std::vector<TPoint>& points) {
   std::string s;
@@ -388,6 +425,8 @@ void TQRHTMLExportFilter::PageDrawing(const TRecordedPage& page) {
   out = "<svg viewBox=\"0 0 " + std::to_string(page.width) + " " + std::to_string(page.height) +
         "\" preserveAspectRatio=\"none\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   int clips = 0, open_clips = 0;
+  THatches hatches(out, pages_, dpi_x);
+  auto FillAttrs = [&hatches](const TRecordedBrush& brush) { return hatches.Fill(brush); };
   for (const TRecordedOp& op : page.ops) {
     if (op.op == "clip") {
       if (op.action == "push") {
@@ -402,8 +441,8 @@ void TQRHTMLExportFilter::PageDrawing(const TRecordedPage& page) {
     } else if (op.op == "fill_rect") {
       out += "<rect" + RectAttrs(op.rect) + " fill=\"" + SafeColor(op.color) + "\"/>\n";
     } else if (op.op == "hatch_rect") {
-      out += "<rect" + RectAttrs(op.rect) + " fill=\"" + SafeColor(op.color) +
-             "\" fill-opacity=\"0.3\"/>\n";
+      const std::string fill = hatches.Fill(op.style, op.color, op.background);
+      out += "<rect" + RectAttrs(op.rect) + fill + "/>\n";
     } else if (op.op == "frame_rect") {
       out += "<rect" + RectAttrs(op.rect) + " fill=\"none\"" +
              StrokeAttrs(op.color, 1, "solid", dpi_x) + "/>\n";

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 fail=0
 cp "$src/tests/app/exports/stock.dfm" "$work/"
 cd "$work" || exit 1
-# 80 records, every tenth with a note that wraps to three lines; two pages.
+# 81 records, every tenth with a note that wraps to three lines; four pages.
 {
   echo 'code,item,notes'
   i=1
@@ -21,6 +21,11 @@ cd "$work" || exit 1
     fi
     i=$((i + 1))
   done
+  # A note longer than a page: its band continues on the next one, under that page's header.
+  printf '81,Widget 81,"'
+  i=1
+  while [ $i -le 300 ]; do printf 'w%d ' $i; i=$((i + 1)); done
+  printf 'end"\n'
 } >stock.csv
 render() {  # render OUTPUT
   "$kivqr" render stock.dfm -o "$1" 2>err || { echo "FAIL: render $1"; cat err; fail=1; }
@@ -33,15 +38,18 @@ printf 'Code,Item,Notes\r\n1,Widget 1,\r\n2,Widget 2,\r\n3,Widget 3,"Keep dry, s
 head -c "$(wc -c <want)" s.csv >got
 cmp -s want got || { echo "FAIL: CSV rows"; od -c got | head -20; fail=1; }
 [ "$(grep -c '^Code,' s.csv)" -eq 1 ] || { echo "FAIL: the header row is not there once"; fail=1; }
-[ "$(grep -c '^[0-9][0-9]*,Widget ' s.csv)" -eq 80 ] || { echo "FAIL: not 80 record rows"; fail=1; }
 grep -q 'Page header\|Page footer' s.csv && { echo "FAIL: page header or footer in the CSV"; fail=1; }
-grep -q '^80,Widget 80,' s.csv || { echo "FAIL: the last record is missing"; fail=1; }
+grep -q "^80,Widget 80,$(printf '\r')\$" s.csv || { echo "FAIL: record 80 is missing"; fail=1; }
+# The long note is one cell of one row, whole, though printed on two pages.
+[ "$(grep -c '^[0-9][0-9]*,Widget ' s.csv)" -eq 81 ] || { echo "FAIL: not 81 record rows"; fail=1; }
+tail -c 20 s.csv | tr '\n' ' ' | grep -q 'w300 end"' || { echo "FAIL: the long note does not end the CSV"; fail=1; }
+[ "$(tr '\n' ' ' <s.csv | grep -o 'w[0-9][0-9]*' | sort -u | wc -l)" -eq 300 ] || { echo "FAIL: words of the note lost"; fail=1; }
 
 # HTML: titled by ReportTitle, each page with its drawing, fonts a browser has.
 render s.html
 grep -q '<title>Stock &lt;list&gt; &amp; more</title>' s.html || { echo "FAIL: HTML title"; fail=1; }
-[ "$(grep -c '<div class="page"' s.html)" -eq 2 ] || { echo "FAIL: not two HTML pages"; fail=1; }
-[ "$(grep -c '^<svg ' s.html)" -eq 2 ] || { echo "FAIL: not one drawing per page"; fail=1; }
+[ "$(grep -c '<div class="page"' s.html)" -eq 4 ] || { echo "FAIL: not four HTML pages"; fail=1; }
+[ "$(grep -c '^<svg ' s.html)" -eq 4 ] || { echo "FAIL: not one drawing per page"; fail=1; }
 # The column header's bottom rule and a rule per record.
 [ "$(grep -c '^<line ' s.html)" -ge 80 ] || { echo "FAIL: rules missing from the HTML"; fail=1; }
 grep -q "font-family:'Arial', 'Liberation Sans', sans-serif" s.html ||

@@ -38,15 +38,13 @@ object StockRep: TQuickRep
     Width = 718
     Height = 20
     BandType = rbDetail
-    object Notes: TQRDBText
+    object Notes: TKivQRDBText
       Left = 300
       Width = 120
       Height = 17
+      AutoStretch = True
       DataSet = Data
       DataField = 'notes'
-      AutoSize = False
-      AutoStretch = True
-      WordWrap = True
     end
     object Code: TQRDBText
       Width = 80
@@ -54,7 +52,7 @@ object StockRep: TQuickRep
       DataSet = Data
       DataField = 'code'
     end
-    object Item: TKivQRDBText
+    object Item: TQRDBText
       Left = 100
       Width = 150
       Height = 17
