@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -427,7 +428,32 @@ void TQRHTMLExportFilter::PageDrawing(const TRecordedPage& page) {
   int clips = 0, open_clips = 0;
   THatches hatches(out, pages_, dpi_x);
   auto FillAttrs = [&hatches](const TRecordedBrush& brush) { return hatches.Fill(brush); };
+  // White backgrounds on white paper change nothing: only those over earlier drawing are kept.
+  std::vector<TRect> painted;
+  auto over_painted = [&painted](const TRect& r) {
+    for (const TRect& p : painted) {
+      if (p.Left < r.Right && r.Left < p.Right && p.Top < r.Bottom && r.Top < p.Bottom) return true;
+    }
+    return false;
+  };
   for (const TRecordedOp& op : page.ops) {
+    if (op.op != "clip" && op.op != "text" && op.op != "image") {
+      TRect bounds = op.rect;
+      if (op.op == "line") {
+        bounds = Rect(std::min(op.from.X, op.to.X), std::min(op.from.Y, op.to.Y),
+                      std::max(op.from.X, op.to.X) + 1, std::max(op.from.Y, op.to.Y) + 1);
+      } else if (op.op == "polyline" || op.op == "polygon") {
+        bounds = Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+        for (const TPoint& p : op.points)
+          bounds = Rect(std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y),
+                        std::max(bounds.Right, p.X + 1), std::max(bounds.Bottom, p.Y + 1));
+      }
+      const int pen = std::max({op.width, op.pen.width, 1});
+      bounds = Rect(bounds.Left - pen, bounds.Top - pen, bounds.Right + pen, bounds.Bottom + pen);
+      if (op.op == "fill_rect" && SafeColor(op.color) == "#ffffff" && !over_painted(op.rect))
+        continue;
+      painted.push_back(bounds);
+    }
     if (op.op == "clip") {
       if (op.action == "push") {
         const std::string id = "p" + std::to_string(pages_) + "c" + std::to_string(++clips);
