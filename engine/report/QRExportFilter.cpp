@@ -177,30 +177,41 @@ void TQRCSVExportFilter::AppendField(std::string& row, const String& text) const
 void TQRCSVExportFilter::BeginBand(const TQRCustomBand& band) {
   const TQRBandType type = band.GetBandType();
   BandPrint print;
-  print.rows = type == rbDetail || type == rbSubDetail || (type == rbColumnHeader && !header_done_);
-  if (type == rbColumnHeader) header_done_ = true;
+  print.owner = bands_.size();
+  if (type == rbChild && !bands_.empty() && bands_.back().rows) {
+    // A record's child band carries more of its fields: they join its row, after its own.
+    print.rows = true;
+    print.owner = bands_.back().owner;
+    print.order = bands_.back().order + 1;
+  } else {
+    print.rows =
+        type == rbDetail || type == rbSubDetail || (type == rbColumnHeader && !header_done_);
+    if (type == rbColumnHeader) header_done_ = true;
+  }
   bands_.push_back(std::move(print));
 }
 
 void TQRCSVExportFilter::BeginControl(const TQRPrintable& control) {
   if (bands_.empty() || !bands_.back().rows) return;
   BandPrint& band = bands_.back();
+  std::vector<Cell>& cells = bands_[band.owner].cells;
   // A band continued on the next page prints its controls again: their text joins their cells.
   // One that had finished prints its text again there, which is no new data.
-  for (Cell& c : band.cells) {
-    if (c.control == &control) {
-      band.current = control.PrintFinished() ? nullptr : &c;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].control == &control) {
+      band.current = control.PrintFinished() ? kNoCell : i;
       return;
     }
   }
   TQRPrintableSize* size = control.GetSize();
-  band.cells.push_back({&control, size->GetNative(1), size->GetNative(2), String(), 0, false});
-  band.current = &band.cells.back();
-  if (control.ExportsText()) band.current->has_text = true;
+  cells.push_back(
+      {&control, band.order, size->GetNative(1), size->GetNative(2), String(), 0, false});
+  cells.back().has_text = control.ExportsText();
+  band.current = cells.size() - 1;
 }
 
 void TQRCSVExportFilter::EndControl() {
-  if (!bands_.empty()) bands_.back().current = nullptr;
+  if (!bands_.empty()) bands_.back().current = kNoCell;
 }
 
 void TQRCSVExportFilter::TextOut(Extended, Extended, const TFont&, TColor, TAlignment,
@@ -212,25 +223,27 @@ void TQRCSVExportFilter::TextOut(Extended, Extended, const TFont&, TColor, TAlig
     Emit(row);
     return;
   }
-  Cell* cell = bands_.back().current;
-  if (!bands_.back().rows || cell == nullptr) return;
+  const BandPrint& band = bands_.back();
+  if (!band.rows || band.current == kNoCell) return;
+  Cell& cell = bands_[band.owner].cells[band.current];
   // Each line of a memo comes on its own.
-  if (cell->lines++ > 0) cell->text += U'\n';
-  cell->text += text;
-  cell->has_text = true;
+  if (cell.lines++ > 0) cell.text += U'\n';
+  cell.text += text;
+  cell.has_text = true;
 }
 
 void TQRCSVExportFilter::EndBand() {
   if (bands_.empty()) return;
   BandPrint band = std::move(bands_.back());
   bands_.pop_back();
-  if (!band.rows) return;
+  if (!band.rows || band.owner != bands_.size()) return;  // a child's cells are its owner's
   std::vector<const Cell*> cells;
   for (const Cell& c : band.cells) {
     if (c.has_text) cells.push_back(&c);
   }
   if (cells.empty()) return;
   std::stable_sort(cells.begin(), cells.end(), [](const Cell* a, const Cell* b) {
+    if (a->order != b->order) return a->order < b->order;
     if (a->left != b->left) return a->left < b->left;
     return a->top < b->top;
   });

@@ -86,8 +86,9 @@ class TQRTextExportFilter : public TQRExportFilter {
 };
 
 /// One CSV row per detail or sub-detail band print, one cell per text control of the band in
-/// left-to-right order (the lines of a memo stay in their cell), and a header row from the first
-/// column header band. Page headers and footers, titles, group and summary bands give no rows.
+/// left-to-right order (the lines of a memo stay in their cell; a child band's cells follow its
+/// record's), and a header row from the first column header band. Page headers and footers,
+/// titles, group and summary bands give no rows.
 /// Text sent outside any band (a caller driving the filter itself) makes a row of its own.
 class TQRCSVExportFilter : public TQRExportFilter {
   KIV_CLASS(TQRCSVExportFilter, TQRExportFilter)
@@ -104,8 +105,10 @@ class TQRCSVExportFilter : public TQRExportFilter {
   std::string Finish() override;
 
  private:
+  static constexpr size_t kNoCell = static_cast<size_t>(-1);
   struct Cell {
     const TQRPrintable* control;
+    int order;  // 0 the record's band, 1 its child band, ...
     Extended left, top;
     String text;
     int lines = 0;
@@ -113,8 +116,10 @@ class TQRCSVExportFilter : public TQRExportFilter {
   };
   struct BandPrint {
     bool rows = false;  // a band whose prints make rows
+    size_t owner = 0;   // the band print whose row this one's cells belong to
+    int order = 0;
     std::vector<Cell> cells;
-    Cell* current = nullptr;
+    size_t current = kNoCell;  // the cell of the control printing, in the owner's cells
   };
   void AppendField(std::string& row, const String& text) const;
   std::vector<BandPrint> bands_;

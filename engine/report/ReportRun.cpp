@@ -423,8 +423,8 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     if (spans) columns_.Restart(report_.current_y_);  // columns start again below it
     NoteGroupBand(*band);
   }
-  if (report_.export_filter_ != nullptr) report_.export_filter_->EndBand();
   if (band->GetChildBand() != nullptr) PrintBand(band->GetChildBand(), flow);
+  if (report_.export_filter_ != nullptr) report_.export_filter_->EndBand();
 }
 
 void TReportRun::NoteGroupBand(TQRCustomBand& band) {

@@ -80,11 +80,14 @@ struct TBandFixture {
     header.SetBandType(rbColumnHeader);
     detail.SetBandType(rbDetail);
     footer.SetBandType(rbPageFooter);
+    child.SetBandType(rbChild);
     for (auto [control, left] :
          {std::pair<TQRPrintable*, int>{&memo, 300}, {&code, 0}, {&name, 100}, {&empty, 200}})
       control->GetSize()->SetNative(1, left);
   }
   TQRBand header{nullptr}, detail{nullptr}, footer{nullptr};
+  TQRChildBand child{nullptr};
+  TQRLabel extra{nullptr};  // on the child band, at the left
   TContinuingLabel memo{nullptr};
   TQRLabel code{nullptr}, name{nullptr}, empty{nullptr};
   TQRShape shape{nullptr};  // no text: no column
@@ -112,6 +115,9 @@ struct TBandFixture {
     memo.Continue(false);
     Text(f, code, code_text);  // reprinted on the continued portion
     Text(f, name, name_text);
+    f.BeginBand(child);  // printed before the record's band ends
+    Text(f, extra, U"more of " + code_text);
+    f.EndBand();
     f.EndBand();
   }
 };
@@ -130,8 +136,8 @@ TEST(ExportFilter, CsvRowsAreBandPrintsWithACellPerTextControl) {
   b.Record(f, U"8", U"c");
   EXPECT_EQ(f.Finish(),
             "Code,Name\r\n"
-            "7,\"a,b\",,\"first, line\nsecond \"\"line\"\"\"\r\n"
-            "8,c,,\"first, line\nsecond \"\"line\"\"\"\r\n");
+            "7,\"a,b\",,\"first, line\nsecond \"\"line\"\"\",more of 7\r\n"
+            "8,c,,\"first, line\nsecond \"\"line\"\"\",more of 8\r\n");
 }
 
 TEST(ExportFilter, HtmlPagesCarryTheirDrawingAndTheTitle) {
