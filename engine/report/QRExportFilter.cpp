@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -266,15 +266,18 @@ std::string TQRCSVExportFilter::Finish() {
 namespace {
 
 std::string Mm(Extended native) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fmm", static_cast<double>(native / 10));
-  return buf;
+  // Not through the C locale, which may have a decimal comma.
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(native / 10),
+                                 std::chars_format::fixed, 2)
+                       .ptr;
+  return std::string(buf, end) + "mm";
 }
 
 std::string Num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
+  char buf[64];
+  return std::string(buf,
+                     std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr);
 }
 
 void AppendXmlEscaped(std::string& out, std::string_view text) {

@@ -1,8 +1,8 @@
 #include "engine/graphics/detail/CairoBackend.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -648,10 +648,11 @@ void TCairoBackend::SetTextLayer(std::string* layer, double sx, double sy) {
 namespace {
 
 void AppendNumber(std::string& out, double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
+  // Not through the C locale, which may have a decimal comma.
+  char buf[64];
+  std::string_view n(
+      buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr - buf);
   // Trailing zeros only lengthen the file.
-  std::string_view n(buf);
   if (n.find('.') != std::string_view::npos) {
     while (n.back() == '0')
       n.remove_suffix(1);

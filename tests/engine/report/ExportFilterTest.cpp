@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -206,6 +207,24 @@ TEST(ExportFilter, HtmlPagesCarryTheirDrawingAndTheTitle) {
   EXPECT_NE(html.find(">a &lt; b</span>"), std::string::npos);
   // The drawing lies under the text.
   EXPECT_LT(html.find("</svg>"), html.find("<span"));
+}
+
+// A process whose C locale writes decimal commas still writes CSS lengths with points.
+TEST(ExportFilter, HtmlLengthsDoNotFollowTheCLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+      std::setlocale(LC_NUMERIC, "de_DE.utf8") == nullptr)
+    GTEST_SKIP() << "no German locale installed";
+  TQRHTMLExportFilter f(nullptr);
+  TFont font;
+  f.Start(2100, 2970, font);
+  f.NewPage();
+  f.TextOut(105, 33.3L, font, clWhite, taLeftJustify, U"x");
+  f.EndPage();
+  const std::string html = f.Finish();
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_NE(html.find("top:3.33mm;left:10.50mm;"), std::string::npos) << html;
+  EXPECT_NE(html.find("width:210.00mm;height:297.00mm"), std::string::npos) << html;
 }
 
 TEST(ExportFilter, HtmlFontFamiliesEndInAGenericFamily) {
