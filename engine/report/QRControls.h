@@ -21,6 +21,7 @@ class TQRCustomLabel : public TQRPrintable {
  public:
   explicit TQRCustomLabel(TComponent* AOwner);
   ~TQRCustomLabel() override;
+  bool ExportsText() const override { return true; }
 
   bool GetAutoSize() const { return auto_size_; }
   void SetAutoSize(bool v);

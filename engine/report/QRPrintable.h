@@ -99,6 +99,10 @@ class TQRPrintable : public TCustomControl {
   /// last call of the engine changes it. The default counts completed Print calls.
   virtual int64_t ProgressMark() const { return progress_; }
 
+  /// True for controls whose output is text, which data exports give a column each even where
+  /// a record leaves them empty.
+  virtual bool ExportsText() const { return false; }
+
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Loaded() override;
   void SetParent(TWinControl* AParent) override;

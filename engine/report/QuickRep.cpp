@@ -331,6 +331,7 @@ int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options
       unprepare();
       prepare();
     }
+    if (export_filter_ != nullptr) export_filter_->SetTitle(GetReportTitle());
     if (export_filter_ != nullptr)
       export_filter_->Start(page_->WidthNative(), page_->LengthNative(), *GetFont());
     pages = run.Run();

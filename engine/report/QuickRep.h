@@ -20,6 +20,7 @@ namespace kiv {
 class TCanvas;
 class TDataSet;
 class TQRExportFilter;
+struct TRecordedPage;
 class TQRPrintable;
 class TQREvEnvironment;
 
@@ -128,6 +129,8 @@ class TQRPageSink {
   /// The largest page the sink takes at a resolution, in device pixels; a run checks its page
   /// against it before it draws anything.
   virtual TSize MaxPageSize(int dpi_x, int dpi_y) const;
+  /// The open page's drawing when the sink records it (for exports that show it), else null.
+  virtual const TRecordedPage* RecordedPage() const { return nullptr; }
 };
 
 struct TReportRunOptions {
