@@ -1,0 +1,139 @@
+#pragma once
+// Internal: the PDF backend. It writes the PDF file itself, front to back: each page's content
+// stream and page object at EndPage (then freed), every distinct picture and hatch once when
+// first drawn, the fonts (subsets of the glyphs used) and the page tree at Finish. User space
+// is device pixels, y down; the page's matrix scales it to points. The output depends only on
+// what is drawn: no clock, and the document ID is a digest of the file's bytes.
+// Never included by a public header.
+
+#include <cairo.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/graphics/detail/Backend.h"
+#include "engine/graphics/detail/FontSubset.h"
+#include "engine/graphics/detail/PageMarks.h"
+#include "engine/graphics/detail/PdfWriter.h"
+
+namespace kiv::detail {
+
+struct TPdfInfo {
+  std::string title;
+  std::string creator;
+  std::string producer = "KIVQR4";
+};
+
+class TPdfBackend final : public TBackend {
+ public:
+  /// sink receives the file's bytes in order and returns false when a write failed.
+  TPdfBackend(std::function<bool(const void*, size_t)> sink, TPdfInfo info, int level = 6);
+  ~TPdfBackend() override;
+  TPdfBackend(const TPdfBackend&) = delete;
+  TPdfBackend& operator=(const TPdfBackend&) = delete;
+
+  void BeginPage(const TPageSetup& page) override;
+  void EndPage() override;
+  void FillPath(const TPath& path, const TFill& fill) override;
+  void StrokePath(const TPath& path, const TStroke& stroke) override;
+  void DrawGlyphs(const TGlyphRun& run) override;
+  void DrawImage(const TImage& image, const TRect& src, const TRect& dest, bool smooth) override;
+  void PushClip(const TRect& rect) override;
+  void PopClip() override;
+
+  /// Writes the fonts, the page tree, the catalog, the cross-reference table and the trailer.
+  void Finish();
+  bool Failed() const { return writer_.Failed(); }
+
+ private:
+  // What the content stream has set so far; -1 / NaN: unknown.
+  struct TState {
+    long long fill = -1;
+    long long stroke = -1;
+    double width = -1;
+    int cap = -1;
+    int join = -1;
+    int dash_count = -1;
+    std::array<double, 6> dash{};
+    int font = -1;
+    double font_size = -1;
+    int render = 0;
+    bool difference = false;
+  };
+  struct TClip {
+    TRect rect;
+    bool applied = false;
+    TState saved;
+  };
+  struct TFontEntry {
+    std::unique_ptr<TPdfFont> font;
+    int page = -1;
+  };
+  struct TImageKey {
+    TDigest digest;
+    int width, height;
+    bool alpha;
+    bool smooth;
+    friend bool operator==(const TImageKey&, const TImageKey&) = default;
+  };
+  struct TInkFont {
+    cairo_font_face_t* face;
+    double em_x;
+    double em_y;
+    cairo_scaled_font_t* font;
+  };
+
+  bool Visible(const TRect& r) const;
+  bool Inside(const TRect& r) const;
+  /// Where a run's glyphs put ink (for runs that reach outside the clip).
+  TRect InkBounds(const TGlyphRun& run);
+  void ClipFor(const TRect& bounds);
+  void Touch(const TRect& bounds);
+  void FlushFills();
+  void SetFill(TColor rgb);
+  void SetStroke(TColor rgb);
+  void SetDifference(bool on);
+  void SetLine(double width, int cap, int join, const double* dash, int dash_count);
+  void AppendPath(const TPath& path);
+  void HairlinePath(const TPath& path);
+  void Rect(const TRect& r);
+  int HatchPattern(const TFill& fill);
+  int Image(const TImage& image, bool smooth);
+  void UseResource(std::vector<int>& list, int object);
+  TFontEntry& Font(const TFontInstance& font);
+
+  TPdfWriter writer_;
+  TPdfInfo info_;
+  int pages_object_;
+  std::vector<int> page_objects_;
+  bool in_page_ = false;
+  TPageSetup page_;
+  TPdfBuffer content_;
+  TState state_;
+  std::vector<TClip> clips_;
+  size_t applied_clips_ = 0;
+  double snap_ = 1;
+  std::vector<TRect> fills_;
+  TColor fills_rgb_ = 0;
+  TPageMarks marks_;
+
+  std::unordered_map<std::string, TFontEntry> fonts_;
+  std::string font_key_;
+  std::vector<std::pair<TImageKey, int>> images_;
+  std::unordered_map<std::string, int> patterns_;
+  int gs_difference_ = 0;
+  int gs_normal_ = 0;
+  // Resources of the open page.
+  std::vector<int> page_fonts_, page_images_, page_patterns_;
+  bool page_gs_ = false;
+  std::string glyph_bytes_;
+  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> mask_;
+  std::vector<TInkFont> ink_fonts_;
+};
+
+}  // namespace kiv::detail

@@ -1,0 +1,226 @@
+#include "engine/graphics/detail/PdfWriter.h"
+
+#include <libdeflate.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/base/String.h"
+
+namespace kiv::detail {
+
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+}  // namespace
+
+// ---- TPdfBuffer -----------------------------------------------------------------------------
+
+TPdfBuffer& TPdfBuffer::Int(long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  s_.append(buf, r.ptr);
+  return *this;
+}
+
+TPdfBuffer& TPdfBuffer::Num(double v, int digits) {
+  if (!std::isfinite(v)) v = 0;
+  const double r = std::nearbyint(v);
+  if (r == v && std::fabs(v) < 1e15) return Int(static_cast<long long>(r));
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, digits);
+  char* end = res.ptr;
+  if (std::memchr(buf, '.', end - buf) != nullptr) {
+    while (end > buf && end[-1] == '0')
+      --end;
+    if (end > buf && end[-1] == '.') --end;
+  }
+  std::string_view out(buf, end - buf);
+  if (out == "-0" || out.empty()) out = "0";
+  s_.append(out);
+  return *this;
+}
+
+TPdfBuffer& TPdfBuffer::Ref(int object) {
+  Int(object);
+  s_.append(" 0 R");
+  return *this;
+}
+
+TPdfBuffer& TPdfBuffer::Literal(std::string_view bytes) {
+  s_.push_back('(');
+  for (char c : bytes) {
+    switch (c) {
+      case '(':
+      case ')':
+      case '\\':
+        s_.push_back('\\');
+        s_.push_back(c);
+        break;
+      case '\r':
+        s_.append("\\r");
+        break;
+      default:
+        s_.push_back(c);
+    }
+  }
+  s_.push_back(')');
+  return *this;
+}
+
+TPdfBuffer& TPdfBuffer::Text(std::string_view utf8) {
+  bool ascii = true;
+  for (unsigned char c : utf8)
+    if (c >= 0x80 || c < 0x20) ascii = false;
+  if (ascii) return Literal(utf8);
+  const String text = FromUtf8(std::string(utf8));
+  s_.append("<FEFF");
+  auto unit = [&](uint32_t u) {
+    for (int shift = 12; shift >= 0; shift -= 4)
+      s_.push_back(kHex[(u >> shift) & 15]);
+  };
+  for (Char c : text) {
+    if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  s_.push_back('>');
+  return *this;
+}
+
+// ---- TDeflater ------------------------------------------------------------------------------
+
+TDeflater::TDeflater(int level) : impl_(libdeflate_alloc_compressor(level)) {
+  if (impl_ == nullptr) throw std::bad_alloc();
+}
+
+TDeflater::~TDeflater() {
+  libdeflate_free_compressor(static_cast<libdeflate_compressor*>(impl_));
+}
+
+void TDeflater::Compress(const void* data, size_t size, std::string& out) {
+  auto* c = static_cast<libdeflate_compressor*>(impl_);
+  out.resize(libdeflate_zlib_compress_bound(c, size));
+  const size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
+  out.resize(n);
+}
+
+// ---- TDigest --------------------------------------------------------------------------------
+
+void TDigest::Add(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    a = Mix(a, v);
+    b = Mix(b ^ 0x5851F42D4C957F2Dull, v + a);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p + i, size - i);
+  Add(tail ^ (static_cast<uint64_t>(size) << 56));
+}
+
+void TDigest::Add(uint64_t v) {
+  a = Mix(a, v);
+  b = Mix(b ^ 0x5851F42D4C957F2Dull, v + a);
+}
+
+// ---- TPdfWriter -----------------------------------------------------------------------------
+
+TPdfWriter::TPdfWriter(std::function<bool(const void*, size_t)> sink, int level)
+    : sink_(std::move(sink)), deflater_(level), offsets_(1, 0) {
+  // The comment's bytes above 127 mark the file as binary for transfer programs.
+  Put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+}
+
+void TPdfWriter::Put(const void* data, size_t size) {
+  if (size == 0) return;
+  digest_.Add(data, size);
+  offset_ += size;
+  if (!failed_ && !sink_(data, size)) failed_ = true;
+}
+
+int TPdfWriter::Reserve() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size() - 1);
+}
+
+void TPdfWriter::Begin(int object) {
+  offsets_.at(object) = offset_;
+  head_.Clear();
+  head_ << object << " 0 obj\n";
+}
+
+void TPdfWriter::Object(int object, std::string_view body) {
+  Begin(object);
+  head_ << body << "\nendobj\n";
+  Put(head_.Str());
+}
+
+void TPdfWriter::Stream(int object, std::string_view dict, const void* data, size_t size,
+                        bool compress, std::string_view filter) {
+  bool packed = false;
+  if (compress && filter.empty() && size > 32) {
+    deflater_.Compress(data, size, packed_);
+    packed = packed_.size() < size;
+  }
+  Begin(object);
+  head_ << "<<" << dict;
+  if (packed) {
+    head_ << "/Filter/FlateDecode";
+  } else if (!filter.empty()) {
+    head_ << "/Filter/" << filter;
+  }
+  head_ << "/Length " << (packed ? packed_.size() : size) << ">>\nstream\n";
+  Put(head_.Str());
+  if (packed) {
+    Put(packed_.data(), packed_.size());
+  } else {
+    Put(data, size);
+  }
+  Put("\nendstream\nendobj\n");
+  // A huge picture's buffer should not stay for the rest of the document.
+  if (packed_.capacity() > (size_t{1} << 22)) std::string().swap(packed_);
+}
+
+void TPdfWriter::Finish(int catalog, int info) {
+  const uint64_t xref = offset_;
+  std::string id;
+  for (uint64_t v : {digest_.a, digest_.b})
+    for (int shift = 60; shift >= 0; shift -= 4)
+      id.push_back(kHex[(v >> shift) & 15]);
+  TPdfBuffer b;
+  b << "xref\n0 " << offsets_.size() << "\n0000000000 65535 f \n";
+  char line[24];
+  for (size_t i = 1; i < offsets_.size(); ++i) {
+    std::snprintf(line, sizeof line, "%010llu 00000 n \n",
+                  static_cast<unsigned long long>(offsets_[i]));
+    b << std::string_view(line, 20);
+    if (offsets_[i] == 0)
+      throw std::logic_error("PDF object " + std::to_string(i) + " not written");
+  }
+  b << "trailer\n<</Size " << offsets_.size() << "/Root ";
+  b.Ref(catalog);
+  if (info > 0) {
+    b << "/Info ";
+    b.Ref(info);
+  }
+  b << "/ID[<" << id << "><" << id << ">]>>\nstartxref\n"
+    << static_cast<long long>(xref) << "\n%%EOF\n";
+  Put(b.Str());
+}
+
+}  // namespace kiv::detail

@@ -1,0 +1,107 @@
+#pragma once
+// Internal: the object layer of a PDF file written front to back. Objects get their numbers
+// when first referenced and are written whenever they are ready; the cross-reference table
+// and the trailer come last. Never included by a public header.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiv::detail {
+
+/// Appends PDF tokens to a byte buffer.
+class TPdfBuffer {
+ public:
+  std::string& Str() { return s_; }
+  const std::string& Str() const { return s_; }
+  void Clear() { s_.clear(); }
+  size_t Size() const { return s_.size(); }
+  TPdfBuffer& operator<<(std::string_view v) {
+    s_.append(v);
+    return *this;
+  }
+  TPdfBuffer& operator<<(char c) {
+    s_.push_back(c);
+    return *this;
+  }
+  TPdfBuffer& operator<<(int v) { return Int(v); }
+  TPdfBuffer& operator<<(long long v) { return Int(v); }
+  TPdfBuffer& operator<<(size_t v) { return Int(static_cast<long long>(v)); }
+  /// A number with at most `digits` decimals, trailing zeros dropped; integers stay integers.
+  TPdfBuffer& Num(double v, int digits = 3);
+  TPdfBuffer& Int(long long v);
+  /// An object reference "n 0 R".
+  TPdfBuffer& Ref(int object);
+  /// A literal string, escaped.
+  TPdfBuffer& Literal(std::string_view bytes);
+  /// A text string: ASCII as a literal, anything else as UTF-16BE with its mark, in hex.
+  TPdfBuffer& Text(std::string_view utf8);
+
+ private:
+  std::string s_;
+};
+
+/// Deflates whole buffers (zlib format, as FlateDecode reads it).
+class TDeflater {
+ public:
+  explicit TDeflater(int level);
+  ~TDeflater();
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+  /// Compresses data into out (replacing what out held).
+  void Compress(const void* data, size_t size, std::string& out);
+
+ private:
+  void* impl_;
+};
+
+/// A 128-bit digest of bytes, for equal pictures and the document ID (not cryptographic).
+struct TDigest {
+  uint64_t a = 0x243F6A8885A308D3ull;
+  uint64_t b = 0x13198A2E03707344ull;
+  void Add(const void* data, size_t size);
+  void Add(uint64_t v);
+  friend bool operator==(const TDigest&, const TDigest&) = default;
+};
+
+class TPdfWriter {
+ public:
+  /// sink receives the bytes in order; it returns false when a write failed.
+  explicit TPdfWriter(std::function<bool(const void*, size_t)> sink, int level = 6);
+  TPdfWriter(const TPdfWriter&) = delete;
+  TPdfWriter& operator=(const TPdfWriter&) = delete;
+
+  /// A fresh object number, to refer to before the object is written.
+  int Reserve();
+  /// Writes object `object` (from Reserve) with the dictionary or value in body.
+  void Object(int object, std::string_view body);
+  /// Writes a stream object: dict is the dictionary's inside, without Length and Filter.
+  /// compress: deflated unless that makes it larger; filter: the data's own filter (DCTDecode).
+  void Stream(int object, std::string_view dict, const void* data, size_t size, bool compress,
+              std::string_view filter = {});
+  /// Writes the cross-reference table and the trailer; the document ID is a digest of
+  /// every byte written before it.
+  void Finish(int catalog, int info);
+  bool Failed() const { return failed_; }
+  uint64_t BytesWritten() const { return offset_; }
+
+ private:
+  void Put(const void* data, size_t size);
+  void Put(std::string_view s) { Put(s.data(), s.size()); }
+  void Begin(int object);
+
+  std::function<bool(const void*, size_t)> sink_;
+  TDeflater deflater_;
+  std::string packed_;
+  TPdfBuffer head_;
+  // Offsets by object number (0 unused); 0 until written.
+  std::vector<uint64_t> offsets_;
+  uint64_t offset_ = 0;
+  TDigest digest_;
+  bool failed_ = false;
+};
+
+}  // namespace kiv::detail
