@@ -18,17 +18,9 @@ int64_t ToInt64(Extended v) {
 }  // namespace
 
 int64_t Round(Extended value) {
-  Extended floor = std::floor(value);
-  Extended diff = value - floor;
-  Extended result;
-  if (diff > 0.5L) {
-    result = floor + 1;
-  } else if (diff < 0.5L) {
-    result = floor;
-  } else {
-    result = std::fmod(floor, 2.0L) == 0 ? floor : floor + 1;
-  }
-  return ToInt64(result);
+  // The default rounding mode (nothing here changes it) rounds halves to even; rint does it in
+  // one instruction, where floor and fmod on extended values were a tenth of a report's time.
+  return ToInt64(std::rint(value));
 }
 
 int64_t Trunc(Extended value) {

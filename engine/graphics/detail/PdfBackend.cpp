@@ -104,6 +104,7 @@ void TPdfBackend::BeginPage(const TPageSetup& page) {
   in_page_ = true;
   content_.Clear();
   state_ = TState{};
+  in_text_ = false;
   clips_.clear();
   applied_clips_ = 0;
   fills_.clear();
@@ -123,6 +124,7 @@ void TPdfBackend::BeginPage(const TPageSetup& page) {
 void TPdfBackend::EndPage() {
   if (!in_page_) return;
   FlushFills();
+  EndText();
   for (; applied_clips_ > 0; --applied_clips_)
     content_ << "Q\n";
   clips_.clear();
@@ -226,6 +228,7 @@ void TPdfBackend::SetStroke(TColor rgb) {
 
 void TPdfBackend::SetDifference(bool on) {
   if (state_.difference == on) return;
+  EndText();
   if (gs_difference_ == 0) {
     gs_difference_ = writer_.Reserve();
     writer_.Object(gs_difference_, "<</Type/ExtGState/BM/Difference>>");
@@ -278,6 +281,7 @@ void TPdfBackend::ClipFor(const TRect& bounds) {
                         bounds.Bottom <= c.Bottom;
     if (inside) continue;
     FlushFills();
+    EndText();
     for (; applied_clips_ < clips_.size(); ++applied_clips_) {
       TClip& clip = clips_[applied_clips_];
       clip.saved = state_;
@@ -358,8 +362,15 @@ void TPdfBackend::Rect(const TRect& r) {
   content_ << r.Left << ' ' << r.Top << ' ' << r.Width() << ' ' << r.Height() << " re ";
 }
 
+void TPdfBackend::EndText() {
+  if (!in_text_) return;
+  in_text_ = false;
+  content_ << "ET\n";
+}
+
 void TPdfBackend::FlushFills() {
   if (fills_.empty()) return;
+  EndText();
   SetFill(fills_rgb_);
   for (const TRect& r : fills_) {
     Rect(r);
@@ -484,6 +495,7 @@ void TPdfBackend::FillPath(const TPath& path, const TFill& fill) {
     return;
   }
   FlushFills();
+  EndText();
   SetDifference(fill.difference);
   if (fill.style == bsSolid || fill.style == bsClear) {
     SetFill(fill.rgb);
@@ -543,6 +555,7 @@ void TPdfBackend::StrokePath(const TPath& path, const TStroke& s) {
   if (!Visible(bounds)) return;
   Touch(bounds);
   FlushFills();
+  EndText();
   SetDifference(s.difference);
   const double width = s.pixel_line ? 1.0 : s.width;
   const int cap = !s.pixel_line && s.round ? 1 : 0;
@@ -608,6 +621,7 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
     // quarter of the ascent down to the baseline.
     const int ascent = run.font->Metrics().tmAscent;
     const int box_top = run.baseline - std::max(1, ascent * 3 / 4);
+    EndText();
     bool any = false;
     for (size_t i = 0; i < run.count; ++i) {
       const Char c = run.glyphs[i].ch;
@@ -636,7 +650,11 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
     // About as much as FreeType's emboldening adds to the outline.
     SetLine(em_y / 24, 0, 1, nullptr, 0);
   }
-  content_ << "BT\n";
+  if (!in_text_) {
+    content_ << "BT\n";
+    in_text_ = true;
+    text_set_ = false;
+  }
   if (state_.font != object || state_.font_size != em_y) {
     state_.font = object;
     state_.font_size = em_y;
@@ -648,9 +666,22 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
     content_ << render << " Tr\n";
   }
   const double skew = (synth & CAIRO_FT_SYNTHESIZE_OBLIQUE) ? 0.2 : 0;
-  content_.Num(em_x / em_y, 5) << " 0 ";
-  content_.Num(skew * em_x / em_y, 5)
-      << " -1 " << run.glyphs[0].x << ' ' << run.baseline << " Tm\n[";
+  const double a = em_x / em_y, c = skew * em_x / em_y;
+  const int x0 = run.glyphs[0].x, y0 = run.baseline;
+  // Runs of one text object move from line to line; an upright, square text matrix moves by
+  // whole pixels.
+  if (text_set_ && a == 1 && c == 0 && text_a_ == 1 && text_c_ == 0) {
+    content_ << static_cast<long long>(x0) - text_x_ << ' ' << text_y_ - static_cast<long long>(y0)
+             << " Td\n[";
+  } else {
+    content_.Num(a, 5) << " 0 ";
+    content_.Num(c, 5) << " -1 " << x0 << ' ' << y0 << " Tm\n[";
+  }
+  text_set_ = true;
+  text_a_ = a;
+  text_c_ = c;
+  text_x_ = x0;
+  text_y_ = y0;
   // The face's own spacing from glyph to glyph while that stays within a quarter of a point (at
   // least a device pixel) of the layout's position; an adjustment where it would not (the layout
   // rounds each advance to whole pixels).
@@ -678,7 +709,7 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
     glyph_bytes_.push_back(static_cast<char>(gid & 0xFF));
   }
   flush();
-  content_ << "]TJ\nET\n";
+  content_ << "]TJ\n";
 }
 
 int TPdfBackend::Image(const TImage& image, bool smooth) {
@@ -761,6 +792,7 @@ void TPdfBackend::DrawImage(const TImage& image, const TRect& src, const TRect& 
   if (!Visible(box)) return;
   Touch(box);
   FlushFills();
+  EndText();
   SetDifference(false);
   const int object = Image(image, smooth);
   UseResource(page_images_, object);
@@ -791,6 +823,7 @@ void TPdfBackend::PopClip() {
   if (!in_page_ || clips_.empty()) return;
   if (clips_.back().applied) {
     FlushFills();
+    EndText();
     content_ << "Q\n";
     state_ = clips_.back().saved;
     --applied_clips_;

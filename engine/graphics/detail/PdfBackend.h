@@ -94,6 +94,8 @@ class TPdfBackend final : public TBackend {
   void ClipFor(const TRect& bounds);
   void Touch(const TRect& bounds);
   void FlushFills();
+  /// Closes the open text object, before anything that is not text.
+  void EndText();
   void SetFill(TColor rgb);
   void SetStroke(TColor rgb);
   void SetDifference(bool on);
@@ -114,6 +116,11 @@ class TPdfBackend final : public TBackend {
   TPageSetup page_;
   TPdfBuffer content_;
   TState state_;
+  // The open text object and where its last line started.
+  bool in_text_ = false;
+  bool text_set_ = false;
+  double text_a_ = 1, text_c_ = 0;
+  long long text_x_ = 0, text_y_ = 0;
   std::vector<TClip> clips_;
   size_t applied_clips_ = 0;
   double snap_ = 1;

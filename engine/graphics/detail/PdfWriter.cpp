@@ -141,7 +141,7 @@ void TDigest::Add(uint64_t v) {
 // ---- TPdfWriter -----------------------------------------------------------------------------
 
 TPdfWriter::TPdfWriter(std::function<bool(const void*, size_t)> sink, int level)
-    : sink_(std::move(sink)), deflater_(level), offsets_(1, 0) {
+    : sink_(std::move(sink)), deflater_(level), entries_(1) {
   // The comment's bytes above 127 mark the file as binary for transfer programs.
   Put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -154,20 +154,42 @@ void TPdfWriter::Put(const void* data, size_t size) {
 }
 
 int TPdfWriter::Reserve() {
-  offsets_.push_back(0);
-  return static_cast<int>(offsets_.size() - 1);
+  entries_.emplace_back();
+  return static_cast<int>(entries_.size() - 1);
 }
 
 void TPdfWriter::Begin(int object) {
-  offsets_.at(object) = offset_;
+  TEntry& e = entries_.at(object);
+  if (e.written) throw std::logic_error("PDF object " + std::to_string(object) + " written twice");
+  e.offset = offset_;
+  e.written = true;
   head_.Clear();
   head_ << object << " 0 obj\n";
 }
 
 void TPdfWriter::Object(int object, std::string_view body) {
-  Begin(object);
-  head_ << body << "\nendobj\n";
-  Put(head_.Str());
+  TEntry& e = entries_.at(object);
+  if (e.written) throw std::logic_error("PDF object " + std::to_string(object) + " written twice");
+  e.written = true;
+  e.index = static_cast<int>(pending_.size());
+  pending_.push_back(object);
+  pending_index_ << object << ' ' << pending_bodies_.Size() << ' ';
+  pending_bodies_ << body << '\n';
+  if (pending_.size() >= 100) FlushObjects();
+}
+
+void TPdfWriter::FlushObjects() {
+  if (pending_.empty()) return;
+  const int stream = Reserve();
+  for (int o : pending_)
+    entries_[o].offset = static_cast<uint64_t>(stream);
+  TPdfBuffer dict;
+  dict << "/Type/ObjStm/N " << pending_.size() << "/First " << pending_index_.Size();
+  pending_index_ << pending_bodies_.Str();
+  Stream(stream, dict.Str(), pending_index_.Str().data(), pending_index_.Size(), true);
+  pending_.clear();
+  pending_index_.Clear();
+  pending_bodies_.Clear();
 }
 
 void TPdfWriter::Stream(int object, std::string_view dict, const void* data, size_t size,
@@ -197,30 +219,47 @@ void TPdfWriter::Stream(int object, std::string_view dict, const void* data, siz
 }
 
 void TPdfWriter::Finish(int catalog, int info) {
-  const uint64_t xref = offset_;
+  FlushObjects();
+  const int xref = Reserve();
+  entries_[xref].offset = offset_;
+  entries_[xref].written = true;
   std::string id;
   for (uint64_t v : {digest_.a, digest_.b})
     for (int shift = 60; shift >= 0; shift -= 4)
       id.push_back(kHex[(v >> shift) & 15]);
-  TPdfBuffer b;
-  b << "xref\n0 " << offsets_.size() << "\n0000000000 65535 f \n";
-  char line[24];
-  for (size_t i = 1; i < offsets_.size(); ++i) {
-    std::snprintf(line, sizeof line, "%010llu 00000 n \n",
-                  static_cast<unsigned long long>(offsets_[i]));
-    b << std::string_view(line, 20);
-    if (offsets_[i] == 0)
-      throw std::logic_error("PDF object " + std::to_string(i) + " not written");
+  // Type, offset (or object stream), generation (or index), big-endian.
+  const int offset_bytes = offset_ > 0xFFFFFFFFull ? 8 : 4;
+  std::string table;
+  table.reserve(entries_.size() * (3 + offset_bytes));
+  auto put = [&table](uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+      table.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const TEntry& e = entries_[i];
+    if (i == 0) {
+      put(0, 1), put(0, offset_bytes), put(65535, 2);
+      continue;
+    }
+    if (!e.written) throw std::logic_error("PDF object " + std::to_string(i) + " not written");
+    put(e.index < 0 ? 1 : 2, 1);
+    put(e.offset, offset_bytes);
+    put(e.index < 0 ? 0 : static_cast<uint64_t>(e.index), 2);
   }
-  b << "trailer\n<</Size " << offsets_.size() << "/Root ";
-  b.Ref(catalog);
+  TPdfBuffer d;
+  d << "/Type/XRef/Size " << entries_.size() << "/W[1 " << offset_bytes << " 2]/Root ";
+  d.Ref(catalog);
   if (info > 0) {
-    b << "/Info ";
-    b.Ref(info);
+    d << "/Info ";
+    d.Ref(info);
   }
-  b << "/ID[<" << id << "><" << id << ">]>>\nstartxref\n"
-    << static_cast<long long>(xref) << "\n%%EOF\n";
-  Put(b.Str());
+  d << "/ID[<" << id << "><" << id << ">]";
+  const uint64_t start = offset_;
+  entries_[xref].written = false;
+  Stream(xref, d.Str(), table.data(), table.size(), true);
+  TPdfBuffer tail;
+  tail << "startxref\n" << static_cast<long long>(start) << "\n%%EOF\n";
+  Put(tail.Str());
 }
 
 }  // namespace kiv::detail

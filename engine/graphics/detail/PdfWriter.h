@@ -76,14 +76,15 @@ class TPdfWriter {
 
   /// A fresh object number, to refer to before the object is written.
   int Reserve();
-  /// Writes object `object` (from Reserve) with the dictionary or value in body.
+  /// Writes object `object` (from Reserve) with the dictionary or value in body. Such objects
+  /// are gathered into compressed object streams of up to a hundred.
   void Object(int object, std::string_view body);
   /// Writes a stream object: dict is the dictionary's inside, without Length and Filter.
   /// compress: deflated unless that makes it larger; filter: the data's own filter (DCTDecode).
   void Stream(int object, std::string_view dict, const void* data, size_t size, bool compress,
               std::string_view filter = {});
-  /// Writes the cross-reference table and the trailer; the document ID is a digest of
-  /// every byte written before it.
+  /// Writes the cross-reference stream with the trailer's entries; the document ID is a
+  /// digest of every byte written before it.
   void Finish(int catalog, int info);
   bool Failed() const { return failed_; }
   uint64_t BytesWritten() const { return offset_; }
@@ -92,13 +93,23 @@ class TPdfWriter {
   void Put(const void* data, size_t size);
   void Put(std::string_view s) { Put(s.data(), s.size()); }
   void Begin(int object);
+  void FlushObjects();
 
   std::function<bool(const void*, size_t)> sink_;
   TDeflater deflater_;
   std::string packed_;
   TPdfBuffer head_;
-  // Offsets by object number (0 unused); 0 until written.
-  std::vector<uint64_t> offsets_;
+  struct TEntry {
+    // The file offset, or the object stream's number for an object inside one.
+    uint64_t offset = 0;
+    int index = -1;  // within its object stream; -1: a plain object
+    bool written = false;
+  };
+  std::vector<TEntry> entries_;
+  // The object stream being gathered: "number offset" pairs and the bodies.
+  std::vector<int> pending_;
+  TPdfBuffer pending_index_;
+  TPdfBuffer pending_bodies_;
   uint64_t offset_ = 0;
   TDigest digest_;
   bool failed_ = false;
