@@ -87,8 +87,9 @@ bool JpegInfo(const std::vector<uint8_t>& j, int& width, int& height, int& compo
 
 }  // namespace
 
-TPdfBackend::TPdfBackend(std::function<bool(const void*, size_t)> sink, TPdfInfo info, int level)
-    : writer_(std::move(sink), level), info_(std::move(info)) {
+TPdfBackend::TPdfBackend(std::function<bool(const void*, size_t)> sink, TPdfInfo info, int level,
+                         int threads)
+    : writer_(std::move(sink), level, threads), info_(std::move(info)) {
   pages_object_ = writer_.Reserve();
 }
 
@@ -130,7 +131,10 @@ void TPdfBackend::EndPage() {
   clips_.clear();
   in_page_ = false;
   const int contents = writer_.Reserve();
-  writer_.Stream(contents, "", content_.Str().data(), content_.Size(), true);
+  page_reserve_ = std::min<size_t>(content_.Size() + content_.Size() / 8, size_t{1} << 20);
+  writer_.StreamLater(contents, "", std::move(content_.Str()));
+  content_.Str() = std::string();
+  content_.Str().reserve(page_reserve_);
   const int page = writer_.Reserve();
   TPdfBuffer b;
   b << "<</Type/Page/Parent ";
@@ -165,8 +169,6 @@ void TPdfBackend::EndPage() {
   b << ">>";
   writer_.Object(page, b.Str());
   page_objects_.push_back(page);
-  // A page with a huge drawing should not keep its buffer for the rest of the document.
-  if (content_.Str().capacity() > (size_t{1} << 22)) std::string().swap(content_.Str());
   content_.Clear();
 }
 
@@ -669,7 +671,8 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
   const double a = em_x / em_y, c = skew * em_x / em_y;
   const int x0 = run.glyphs[0].x, y0 = run.baseline;
   // Runs of one text object move from line to line; an upright, square text matrix moves by
-  // whole pixels.
+  // whole pixels. (T*, TD, ' and Tj for runs without adjustments were tried: deflate makes the
+  // file larger with them than with this one uniform form.)
   if (text_set_ && a == 1 && c == 0 && text_a_ == 1 && text_c_ == 0) {
     content_ << static_cast<long long>(x0) - text_x_ << ' ' << text_y_ - static_cast<long long>(y0)
              << " Td\n[";

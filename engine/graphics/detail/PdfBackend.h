@@ -30,8 +30,10 @@ struct TPdfInfo {
 
 class TPdfBackend final : public TBackend {
  public:
-  /// sink receives the file's bytes in order and returns false when a write failed.
-  TPdfBackend(std::function<bool(const void*, size_t)> sink, TPdfInfo info, int level = 6);
+  /// sink receives the file's bytes in order and returns false when a write failed. threads:
+  /// worker threads that deflate finished pages (the file is the same whatever the number).
+  TPdfBackend(std::function<bool(const void*, size_t)> sink, TPdfInfo info, int level = 6,
+              int threads = 0);
   ~TPdfBackend() override;
   TPdfBackend(const TPdfBackend&) = delete;
   TPdfBackend& operator=(const TPdfBackend&) = delete;
@@ -115,6 +117,8 @@ class TPdfBackend final : public TBackend {
   bool in_page_ = false;
   TPageSetup page_;
   TPdfBuffer content_;
+  // What a fresh page's buffer starts with: about what the last pages needed.
+  size_t page_reserve_ = 1 << 14;
   TState state_;
   // The open text object and where its last line started.
   bool in_text_ = false;

@@ -140,10 +140,87 @@ void TDigest::Add(uint64_t v) {
 
 // ---- TPdfWriter -----------------------------------------------------------------------------
 
-TPdfWriter::TPdfWriter(std::function<bool(const void*, size_t)> sink, int level)
-    : sink_(std::move(sink)), deflater_(level), entries_(1) {
+TPdfWriter::TPdfWriter(std::function<bool(const void*, size_t)> sink, int level, int threads)
+    : sink_(std::move(sink)), deflater_(level), entries_(1), level_(level) {
   // The comment's bytes above 127 mark the file as binary for transfer programs.
   Put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+  for (int i = 0; i < threads; ++i)
+    workers_.emplace_back([this] { Work(); });
+}
+
+TPdfWriter::~TPdfWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  for (auto& t : workers_)
+    t.join();
+}
+
+void TPdfWriter::Work() {
+  TDeflater deflater(level_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stop_ || !todo_.empty(); });
+    if (stop_) return;
+    TJob* job = todo_.front();
+    todo_.pop_front();
+    lock.unlock();
+    bool failed = false;
+    try {
+      deflater.Compress(job->data.data(), job->data.size(), job->packed);
+    } catch (...) {
+      failed = true;
+    }
+    lock.lock();
+    job->failed = failed;
+    job->done = true;
+    done_.notify_all();
+  }
+}
+
+void TPdfWriter::StreamLater(int object, std::string dict, std::string data) {
+  if (workers_.empty() || data.size() <= 32) {
+    Stream(object, dict, data.data(), data.size(), true);
+    return;
+  }
+  auto job = std::make_unique<TJob>();
+  job->object = object;
+  job->dict = std::move(dict);
+  job->data = std::move(data);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    todo_.push_back(job.get());
+    jobs_.push_back(std::move(job));
+  }
+  work_.notify_one();
+  Drain(false);
+  // A few pages ahead at most, so that memory stays flat when the workers fall behind.
+  while (jobs_.size() > 2 * workers_.size() + 2) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return jobs_.front()->done; });
+    lock.unlock();
+    Drain(false);
+  }
+}
+
+void TPdfWriter::Drain(bool all) {
+  while (!jobs_.empty()) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!jobs_.front()->done) {
+        if (!all) return;
+        done_.wait(lock, [this] { return jobs_.front()->done; });
+      }
+    }
+    std::unique_ptr<TJob> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    if (job->failed) throw std::bad_alloc();
+    const bool packed = job->packed.size() < job->data.size();
+    WriteStream(job->object, job->dict, job->data.data(), job->data.size(),
+                packed ? &job->packed : nullptr, {});
+  }
 }
 
 void TPdfWriter::Put(const void* data, size_t size) {
@@ -194,31 +271,38 @@ void TPdfWriter::FlushObjects() {
 
 void TPdfWriter::Stream(int object, std::string_view dict, const void* data, size_t size,
                         bool compress, std::string_view filter) {
+  Drain(true);
   bool packed = false;
   if (compress && filter.empty() && size > 32) {
     deflater_.Compress(data, size, packed_);
     packed = packed_.size() < size;
   }
-  Begin(object);
-  head_ << "<<" << dict;
-  if (packed) {
-    head_ << "/Filter/FlateDecode";
-  } else if (!filter.empty()) {
-    head_ << "/Filter/" << filter;
-  }
-  head_ << "/Length " << (packed ? packed_.size() : size) << ">>\nstream\n";
-  Put(head_.Str());
-  if (packed) {
-    Put(packed_.data(), packed_.size());
-  } else {
-    Put(data, size);
-  }
-  Put("\nendstream\nendobj\n");
+  WriteStream(object, dict, data, size, packed ? &packed_ : nullptr, filter);
   // A huge picture's buffer should not stay for the rest of the document.
   if (packed_.capacity() > (size_t{1} << 22)) std::string().swap(packed_);
 }
 
+void TPdfWriter::WriteStream(int object, std::string_view dict, const void* data, size_t size,
+                             const std::string* packed, std::string_view filter) {
+  Begin(object);
+  head_ << "<<" << dict;
+  if (packed != nullptr) {
+    head_ << "/Filter/FlateDecode";
+  } else if (!filter.empty()) {
+    head_ << "/Filter/" << filter;
+  }
+  head_ << "/Length " << (packed != nullptr ? packed->size() : size) << ">>\nstream\n";
+  Put(head_.Str());
+  if (packed != nullptr) {
+    Put(packed->data(), packed->size());
+  } else {
+    Put(data, size);
+  }
+  Put("\nendstream\nendobj\n");
+}
+
 void TPdfWriter::Finish(int catalog, int info) {
+  Drain(true);
   FlushObjects();
   const int xref = Reserve();
   entries_[xref].offset = offset_;

@@ -3,11 +3,16 @@
 // when first referenced and are written whenever they are ready; the cross-reference table
 // and the trailer come last. Never included by a public header.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kiv::detail {
@@ -69,8 +74,12 @@ struct TDigest {
 
 class TPdfWriter {
  public:
-  /// sink receives the bytes in order; it returns false when a write failed.
-  explicit TPdfWriter(std::function<bool(const void*, size_t)> sink, int level = 6);
+  /// sink receives the bytes in order; it returns false when a write failed. threads: how
+  /// many worker threads deflate the streams given to StreamLater (0: none, in the caller).
+  /// The bytes written are the same whatever the number.
+  explicit TPdfWriter(std::function<bool(const void*, size_t)> sink, int level = 6,
+                      int threads = 0);
+  ~TPdfWriter();
   TPdfWriter(const TPdfWriter&) = delete;
   TPdfWriter& operator=(const TPdfWriter&) = delete;
 
@@ -83,6 +92,9 @@ class TPdfWriter {
   /// compress: deflated unless that makes it larger; filter: the data's own filter (DCTDecode).
   void Stream(int object, std::string_view dict, const void* data, size_t size, bool compress,
               std::string_view filter = {});
+  /// Stream(object, dict, data, compressed), deflated on a worker thread while the caller goes
+  /// on; the object takes its place in the file in the order of the calls all the same.
+  void StreamLater(int object, std::string dict, std::string data);
   /// Writes the cross-reference stream with the trailer's entries; the document ID is a
   /// digest of every byte written before it.
   void Finish(int catalog, int info);
@@ -94,6 +106,19 @@ class TPdfWriter {
   void Put(std::string_view s) { Put(s.data(), s.size()); }
   void Begin(int object);
   void FlushObjects();
+  struct TJob {
+    int object;
+    std::string dict;
+    std::string data;
+    std::string packed;
+    bool done = false;
+    bool failed = false;
+  };
+  /// Writes the finished jobs at the front of the queue; all: waits for every job.
+  void Drain(bool all);
+  void WriteStream(int object, std::string_view dict, const void* data, size_t size,
+                   const std::string* packed, std::string_view filter);
+  void Work();
 
   std::function<bool(const void*, size_t)> sink_;
   TDeflater deflater_;
@@ -113,6 +138,16 @@ class TPdfWriter {
   uint64_t offset_ = 0;
   TDigest digest_;
   bool failed_ = false;
+
+  // Jobs in file order; the workers take them from todo_.
+  std::deque<std::unique_ptr<TJob>> jobs_;
+  std::deque<TJob*> todo_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
+  int level_;
 };
 
 }  // namespace kiv::detail

@@ -27,7 +27,8 @@ void DrawScene(TCanvas& c, int dpi, TBitmap& picture, TBitmap& masked) {
   c.Font().SetName(U"Arial");
   c.Font().SetSize(11);
   c.Font().SetColor(clBlack);
-  c.TextOut(px(10), px(10), U"Quarterly report: caf\u00e9 na\u00efve \u0416\u0443\u0440\u043d\u0430\u043b");
+  c.TextOut(px(10), px(10),
+            U"Quarterly report: caf\u00e9 na\u00efve \u0416\u0443\u0440\u043d\u0430\u043b");
   c.Font().SetName(U"Times New Roman");
   c.Font().SetStyle(FontStyleBit(fsBold));
   c.TextOut(px(10), px(18), U"Bold serif line with some width to it, 1,234.56");
@@ -43,8 +44,8 @@ void DrawScene(TCanvas& c, int dpi, TBitmap& picture, TBitmap& masked) {
   }
   c.Pen().SetStyle(psSolid);
   c.Pen().SetWidth(2);
-  const TBrushStyle brushes[] = {bsSolid, bsHorizontal, bsVertical, bsFDiagonal,
-                                 bsBDiagonal, bsCross, bsDiagCross, bsClear};
+  const TBrushStyle brushes[] = {bsSolid,     bsHorizontal, bsVertical,  bsFDiagonal,
+                                 bsBDiagonal, bsCross,      bsDiagCross, bsClear};
   for (int i = 0; i < 8; ++i) {
     c.Brush().SetStyle(brushes[i]);
     c.Brush().SetColor(i % 2 == 0 ? clTeal : clRed);
@@ -55,8 +56,11 @@ void DrawScene(TCanvas& c, int dpi, TBitmap& picture, TBitmap& masked) {
   }
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(clYellow);
-  const TPoint star[] = {{px(110), px(80)}, {px(120), px(110)}, {px(95), px(92)},
-                         {px(125), px(92)}, {px(100), px(110)}};
+  const TPoint star[] = {{px(110), px(80)},
+                         {px(120), px(110)},
+                         {px(95), px(92)},
+                         {px(125), px(92)},
+                         {px(100), px(110)}};
   c.Polygon(star);
   // Clipped: only the left half of the text and the box shows.
   c.SaveDC();
@@ -300,9 +304,10 @@ TEST(PdfWriter, NumbersAreShortAndExact) {
     double v;
     int digits;
     const char* want;
-  } cases[] = {{0, 3, "0"},       {12, 3, "12"},      {-3, 3, "-3"},      {0.5, 3, "0.5"},
-               {0.125, 2, "0.12"}, {1.0005, 3, "1"},   {-0.0001, 3, "0"},  {2.54, 6, "2.54"},
-               {1e20, 3, "100000000000000000000"},      {0.12, 6, "0.12"}, {-7.25, 1, "-7.2"}};
+  } cases[] = {{0, 3, "0"},       {12, 3, "12"},      {-3, 3, "-3"},
+               {0.5, 3, "0.5"},   {0.125, 2, "0.12"}, {1.0005, 3, "1"},
+               {-0.0001, 3, "0"}, {2.54, 6, "2.54"},  {1e20, 3, "100000000000000000000"},
+               {0.12, 6, "0.12"}, {-7.25, 1, "-7.2"}};
   for (const Case& c : cases) {
     detail::TPdfBuffer b;
     b.Num(c.v, c.digits);
@@ -316,10 +321,44 @@ TEST(PdfWriter, NumbersAreShortAndExact) {
   EXPECT_EQ(t.Str(), "<FEFF00430061006600E9>");
 }
 
+TEST(PdfBackend, WorkerThreadsChangeNoByte) {
+  // The same pages through the backend with no, one and three deflating threads.
+  std::string out[3];
+  const int threads[3] = {0, 1, 3};
+  for (int k = 0; k < 3; ++k) {
+    detail::TPdfBackend backend(
+        [&out, k](const void* data, size_t size) {
+          out[k].append(static_cast<const char*>(data), size);
+          return true;
+        },
+        detail::TPdfInfo{}, 6, threads[k]);
+    for (int page = 0; page < 40; ++page) {
+      detail::TPageSetup setup;
+      setup.number = page + 1;
+      setup.width = 1000;
+      setup.height = 1000;
+      backend.BeginPage(setup);
+      for (int i = 0; i < 50 + page * 7; ++i) {
+        detail::TPath path;
+        path.AddRect(i, page, i + 10 + page, 100 + i);
+        detail::TFill fill;
+        fill.rgb = static_cast<TColor>(i * 977 + page);
+        fill.style = i % 5 == 0 ? bsCross : bsSolid;
+        backend.FillPath(path, fill);
+      }
+      backend.EndPage();
+    }
+    backend.Finish();
+  }
+  ASSERT_GT(out[0].size(), 10000u);
+  EXPECT_TRUE(out[0] == out[1]);
+  EXPECT_TRUE(out[0] == out[2]);
+}
+
 TEST(PdfBackend, AFailedWriteIsReported) {
   int calls = 0;
-  detail::TPdfBackend backend(
-      [&calls](const void*, size_t) { return ++calls < 2; }, detail::TPdfInfo{});
+  detail::TPdfBackend backend([&calls](const void*, size_t) { return ++calls < 2; },
+                              detail::TPdfInfo{});
   detail::TPageSetup page;
   page.width = page.height = 100;
   backend.BeginPage(page);
