@@ -7,7 +7,7 @@ set -u
 kivqr=$1
 src=$2
 shared=$3
-here=$(dirname "$0")
+here=$(cd "$(dirname "$0")" && pwd)
 for tool in qpdf pdftoppm pdftotext python3 sqlite3; do
   command -v $tool >/dev/null 2>&1 || { echo "$tool missing; skipped"; exit 0; }
 done
@@ -35,7 +35,10 @@ for e in customers ledger orders; do
   mkdir -p "$work/$e"
   cp "$src/examples/$e/$e.dfm" "$work/$e/"
   sqlite3 "$work/$e/$e.db" <"$src/examples/$e/$e.sql"
-  (cd "$work/$e" && check "$e" 0.5 -- render "$e.dfm")
+  # The report finds its database next to itself.
+  cd "$work/$e" || exit 1
+  check "$e" 0.5 -- render "$e.dfm"
+  cd - >/dev/null || exit 1
 done
 check shapes 2.5 -- render "$src/examples/shapes/shapes.dfm"
 corpus=$shared/corpus/dfm
