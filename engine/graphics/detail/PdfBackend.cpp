@@ -585,14 +585,25 @@ void TPdfBackend::StrokePath(const TPath& path, const TStroke& s) {
 
 TPdfBackend::TFontEntry& TPdfBackend::Font(const TFontInstance& font) {
   const TNativeFace* native = font.NativeFace();
+  // Runs mostly keep the face of the run before; the file and index say it is the same face
+  // even when a freed face's address came back.
+  if (last_font_ != nullptr && last_native_ == native && last_index_ == native->Index() &&
+      last_file_ == native->File())
+    return *last_font_;
   font_key_ = native->File();
   font_key_ += '#';
   font_key_ += std::to_string(native->Index());
   auto it = fonts_.find(font_key_);
-  if (it != fonts_.end()) return it->second;
-  TFontEntry entry;
-  entry.font = std::make_unique<TPdfFont>(native->File(), native->Index(), writer_.Reserve());
-  return fonts_.emplace(font_key_, std::move(entry)).first->second;
+  if (it == fonts_.end()) {
+    TFontEntry entry;
+    entry.font = std::make_unique<TPdfFont>(native->File(), native->Index(), writer_.Reserve());
+    it = fonts_.emplace(font_key_, std::move(entry)).first;
+  }
+  last_native_ = native;
+  last_file_ = native->File();
+  last_index_ = native->Index();
+  last_font_ = &it->second;
+  return it->second;
 }
 
 void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
@@ -689,29 +700,37 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
   // least a device pixel) of the layout's position; an adjustment where it would not (the layout
   // rounds each advance to whole pixels).
   double x = run.glyphs[0].x;
-  glyph_bytes_.clear();
-  auto flush = [&] {
-    if (glyph_bytes_.empty()) return;
-    content_.Literal(glyph_bytes_);
-    glyph_bytes_.clear();
-  };
+  std::string& out = content_.Str();
+  bool open = false;
   for (size_t i = 0; i < run.count; ++i) {
     const TGlyphPos& g = run.glyphs[i];
     if (i > 0) {
       x += run.font->ExactAdvance(run.glyphs[i - 1].ch);
       if (std::fabs(x - g.x) >= snap_) {
         const double adjust = std::nearbyint((x - g.x) * 1000 / em_x);
-        flush();
+        if (open) out.push_back(')');
+        open = false;
         content_.Num(adjust, 0);
         x -= adjust * em_x / 1000;
       }
     }
     const uint32_t gid = g.index & 0xFFFF;
     entry.font->Use(gid, g.ch);
-    glyph_bytes_.push_back(static_cast<char>(gid >> 8));
-    glyph_bytes_.push_back(static_cast<char>(gid & 0xFF));
+    if (!open) out.push_back('(');
+    open = true;
+    // The two bytes of the glyph id, escaped as a literal string needs them.
+    for (const char b : {static_cast<char>(gid >> 8), static_cast<char>(gid & 0xFF)}) {
+      if (b == '(' || b == ')' || b == '\\') {
+        out.push_back('\\');
+        out.push_back(b);
+      } else if (b == '\r') {
+        out.append("\\r");
+      } else {
+        out.push_back(b);
+      }
+    }
   }
-  flush();
+  if (open) out.push_back(')');
   content_ << "]TJ\n";
 }
 

@@ -22,6 +22,8 @@
 
 namespace kiv::detail {
 
+class TNativeFace;
+
 struct TPdfInfo {
   std::string title;
   std::string creator;
@@ -134,6 +136,10 @@ class TPdfBackend final : public TBackend {
 
   std::unordered_map<std::string, TFontEntry> fonts_;
   std::string font_key_;
+  const TNativeFace* last_native_ = nullptr;
+  std::string last_file_;
+  int last_index_ = 0;
+  TFontEntry* last_font_ = nullptr;
   std::vector<std::pair<TImageKey, int>> images_;
   std::unordered_map<std::string, int> patterns_;
   int gs_difference_ = 0;
@@ -141,7 +147,6 @@ class TPdfBackend final : public TBackend {
   // Resources of the open page.
   std::vector<int> page_fonts_, page_images_, page_patterns_;
   bool page_gs_ = false;
-  std::string glyph_bytes_;
   std::vector<uint8_t> pixels_;
   std::vector<uint8_t> mask_;
   std::vector<TInkFont> ink_fonts_;
