@@ -225,6 +225,34 @@ TEST(PdfBackend, TheSameDrawingGivesTheSameBytes) {
   EXPECT_NE(ma[1].str(), mc[1].str());
 }
 
+TEST(PdfBackend, TheDocumentInformationComesFromTheOptions) {
+  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  const std::string dir = ScratchDir();
+  TDocumentOptions options;
+  options.title = "Relev\u00e9 (2026) \\ draft";
+  options.creator = "unit test";
+  auto doc = TPageDocument::Open(TOutputFormat::Pdf, dir + "/i.pdf", options);
+  doc->BeginPage(600, 600, 72, 72);
+  doc->EndPage();
+  doc->Commit();
+  const std::string info = Capture("pdfinfo -enc UTF-8 '" + dir + "/i.pdf'");
+  auto field = [&info](const std::string& name) {
+    std::istringstream lines(info);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.rfind(name + ":", 0) == 0) {
+        const size_t v = line.find_first_not_of(' ', name.size() + 1);
+        return v == std::string::npos ? std::string() : line.substr(v);
+      }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(field("Title"), "Relev\u00e9 (2026) \\ draft") << info;
+  EXPECT_EQ(field("Creator"), "unit test") << info;
+  EXPECT_EQ(field("Pages"), "1") << info;
+  EXPECT_EQ(field("Page size").rfind("600 x 600 pts", 0), 0u) << info;
+  EXPECT_EQ(field("CreationDate"), "(none)") << info;
+}
+
 TEST(PdfBackend, EachPictureOnceWithItsMask) {
   if (!HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
   const std::string dir = ScratchDir();
