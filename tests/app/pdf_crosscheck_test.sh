@@ -44,8 +44,8 @@ check shapes 2.5 -- render "$src/examples/shapes/shapes.dfm"
 corpus=$shared/corpus/dfm
 if [ -d "$corpus" ]; then
   # Reports that print no clock time.
-  for r in CashFlowrp DataIntegrityCheckReport GLLedgerReport QREtqUsers rInvoiceLandscapeNew \
-           unrptReclamoNominaEmpresa; do
+  for r in DebtorStatementReport DocumentsReport Labels QREtqUsers rDueLetter \
+           rInvoiceLandscapeNew unRptNotaPagoBancoLegales; do
     [ -f "$corpus/$r.dfm" ] && check "$r" 0.5 -- render --lenient "$corpus/$r.dfm"
   done
 fi

@@ -347,12 +347,13 @@ TRect TPdfBackend::InkBounds(const TGlyphRun& run) {
   cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(sf, glyphs.data(), static_cast<int>(run.count), &e);
   if (e.width <= 0 || e.height <= 0) return kiv::Rect(0, 0, 0, 0);
-  // cairo measures from the first glyph's origin; a pixel more on every side for the synthetic
-  // styles and rounding.
+  // cairo measures from the first glyph's origin. A sixteenth of an em more on every side for
+  // the synthetic styles and antialiasing: a run is left out only when it is plainly outside.
   const double x = run.glyphs[0].x + e.x_bearing, y = run.baseline + e.y_bearing;
-  return kiv::Rect(static_cast<int>(std::floor(x)) - 1, static_cast<int>(std::floor(y)) - 1,
-                   static_cast<int>(std::ceil(x + e.width)) + 1,
-                   static_cast<int>(std::ceil(y + e.height)) + 1);
+  const int pad = 2 + static_cast<int>(run.font->EmY() / 16);
+  return kiv::Rect(static_cast<int>(std::floor(x)) - pad, static_cast<int>(std::floor(y)) - pad,
+                   static_cast<int>(std::ceil(x + e.width)) + pad,
+                   static_cast<int>(std::ceil(y + e.height)) + pad);
 }
 
 void TPdfBackend::Touch(const TRect& bounds) {
