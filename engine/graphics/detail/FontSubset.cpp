@@ -48,6 +48,18 @@ void Utf16(TPdfBuffer& b, Char c) {
 TPdfFont::TPdfFont(std::string file, int index, int object)
     : file_(std::move(file)), index_(index), object_(object) {}
 
+bool TPdfFont::Embeddable(const std::string& file, int index) {
+  THb<hb_blob_t> blob(hb_blob_create_from_file_or_fail(file.c_str()));
+  if (!blob) return false;
+  THb<hb_face_t> face(hb_face_create(blob.get(), static_cast<unsigned>(index)));
+  if (hb_face_get_glyph_count(face.get()) == 0) return false;
+  for (hb_tag_t tag : {HB_TAG('g', 'l', 'y', 'f'), HB_TAG('C', 'F', 'F', ' ')}) {
+    THb<hb_blob_t> table(hb_face_reference_table(face.get(), tag));
+    if (hb_blob_get_length(table.get()) > 0) return true;
+  }
+  return false;
+}
+
 void TPdfFont::Grow(uint32_t gid) {
   // Glyph ids are 16 bits in every face this can embed.
   chars_.resize(std::max<size_t>(std::min<size_t>(gid + 1, 65536), chars_.size() * 2), 0);

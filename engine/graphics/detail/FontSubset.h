@@ -23,6 +23,9 @@ class TPdfFont {
     if (gid >= chars_.size()) Grow(gid);
     if (chars_[gid] == 0) chars_[gid] = static_cast<uint32_t>(ch) + 1;
   }
+  /// Whether the face can be embedded: TrueType or CFF outlines in an sfnt file (not a Type 1,
+  /// bitmap or CFF2 face).
+  static bool Embeddable(const std::string& file, int index);
   /// Writes the font's objects. Raises Exception naming the file when it cannot be embedded.
   void Write(TPdfWriter& writer);
 

@@ -1,6 +1,9 @@
 #include "engine/graphics/detail/PdfBackend.h"
 
 #include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -177,7 +180,7 @@ void TPdfBackend::Finish() {
   // Fonts in the order of their object numbers, so that the file does not depend on hashing.
   std::vector<TPdfFont*> fonts;
   for (auto& [key, entry] : fonts_)
-    fonts.push_back(entry.font.get());
+    if (entry.font) fonts.push_back(entry.font.get());
   std::sort(fonts.begin(), fonts.end(),
             [](const TPdfFont* a, const TPdfFont* b) { return a->Object() < b->Object(); });
   for (TPdfFont* f : fonts)
@@ -316,6 +319,115 @@ bool TPdfBackend::Inside(const TRect& r) const {
   return true;
 }
 
+cairo_scaled_font_t* TPdfBackend::CairoFont(const TGlyphRun& run) {
+  const TNativeFace* native = run.font->NativeFace();
+  for (const TInkFont& f : ink_fonts_)
+    if (f.face == native->Face() && f.em_x == run.font->EmX() && f.em_y == run.font->EmY())
+      return f.font;
+  cairo_matrix_t fm, ctm;
+  cairo_matrix_init_scale(&fm, run.font->EmX(), run.font->EmY());
+  cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_scaled_font_t* sf = cairo_scaled_font_create(native->Face(), &fm, &ctm, options);
+  cairo_font_options_destroy(options);
+  ink_fonts_.push_back(
+      TInkFont{cairo_font_face_reference(native->Face()), run.font->EmX(), run.font->EmY(), sf});
+  return sf;
+}
+
+void TPdfBackend::OutlineGlyphs(const TGlyphRun& run) {
+  cairo_scaled_font_t* sf = CairoFont(run);
+  FT_Face face = cairo_ft_scaled_font_lock_face(sf);
+  if (face == nullptr) return;
+  const int synth = cairo_ft_font_face_get_synthesize(run.font->NativeFace()->Face());
+  const double skew = (synth & CAIRO_FT_SYNTHESIZE_OBLIQUE) ? 0.2 : 0;
+  struct TSink {
+    TPdfBuffer* out;
+    double x0, y0, skew;
+    double cx = 0, cy = 0;
+    bool open = false;
+    void Point(const FT_Vector* v, double& x, double& y) const {
+      y = v->y / 64.0;
+      x = x0 + v->x / 64.0 + skew * y;
+      y = y0 - y;
+    }
+  };
+  static const FT_Outline_Funcs kFuncs = {
+      [](const FT_Vector* to, void* user) {
+        auto& s = *static_cast<TSink*>(user);
+        double x, y;
+        s.Point(to, x, y);
+        if (s.open) *s.out << "h\n";
+        s.out->Num(x) << ' ';
+        s.out->Num(y) << " m\n";
+        s.cx = x, s.cy = y, s.open = true;
+        return 0;
+      },
+      [](const FT_Vector* to, void* user) {
+        auto& s = *static_cast<TSink*>(user);
+        double x, y;
+        s.Point(to, x, y);
+        s.out->Num(x) << ' ';
+        s.out->Num(y) << " l\n";
+        s.cx = x, s.cy = y;
+        return 0;
+      },
+      [](const FT_Vector* control, const FT_Vector* to, void* user) {
+        auto& s = *static_cast<TSink*>(user);
+        double qx, qy, x, y;
+        s.Point(control, qx, qy);
+        s.Point(to, x, y);
+        // The quadratic curve as the cubic through the same points.
+        s.out->Num(s.cx + 2.0 / 3 * (qx - s.cx)) << ' ';
+        s.out->Num(s.cy + 2.0 / 3 * (qy - s.cy)) << ' ';
+        s.out->Num(x + 2.0 / 3 * (qx - x)) << ' ';
+        s.out->Num(y + 2.0 / 3 * (qy - y)) << ' ';
+        s.out->Num(x) << ' ';
+        s.out->Num(y) << " c\n";
+        s.cx = x, s.cy = y;
+        return 0;
+      },
+      [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        auto& s = *static_cast<TSink*>(user);
+        double ax, ay, bx, by, x, y;
+        s.Point(c1, ax, ay);
+        s.Point(c2, bx, by);
+        s.Point(to, x, y);
+        s.out->Num(ax) << ' ';
+        s.out->Num(ay) << ' ';
+        s.out->Num(bx) << ' ';
+        s.out->Num(by) << ' ';
+        s.out->Num(x) << ' ';
+        s.out->Num(y) << " c\n";
+        s.cx = x, s.cy = y;
+        return 0;
+      },
+      0,
+      0};
+  EndText();
+  SetFill(run.rgb);
+  bool any = false;
+  for (size_t i = 0; i < run.count; ++i) {
+    if (FT_Load_Glyph(face, run.glyphs[i].index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+      continue;
+    FT_Outline* outline = &face->glyph->outline;
+    if (synth & CAIRO_FT_SYNTHESIZE_BOLD)
+      FT_Outline_Embolden(outline, static_cast<FT_Pos>(run.font->EmY() * 64 / 24));
+    TSink sink{&content_, static_cast<double>(run.glyphs[i].x), static_cast<double>(run.baseline),
+               skew};
+    if (FT_Outline_Decompose(outline, &kFuncs, &sink) != 0) continue;
+    if (sink.open) {
+      content_ << "h\n";
+      any = true;
+    }
+  }
+  cairo_ft_scaled_font_unlock_face(sf);
+  if (any) content_ << "f\n";
+}
+
 TRect TPdfBackend::InkBounds(const TGlyphRun& run) {
   const TNativeFace* native = run.font->NativeFace();
   const int ascent = run.font->Metrics().tmAscent;
@@ -324,22 +436,7 @@ TRect TPdfBackend::InkBounds(const TGlyphRun& run) {
                      run.glyphs[run.count - 1].x + run.font->Advance(run.glyphs[run.count - 1].ch),
                      run.baseline);
   }
-  cairo_scaled_font_t* sf = nullptr;
-  for (const TInkFont& f : ink_fonts_)
-    if (f.face == native->Face() && f.em_x == run.font->EmX() && f.em_y == run.font->EmY())
-      sf = f.font;
-  if (sf == nullptr) {
-    cairo_matrix_t fm, ctm;
-    cairo_matrix_init_scale(&fm, run.font->EmX(), run.font->EmY());
-    cairo_matrix_init_identity(&ctm);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    sf = cairo_scaled_font_create(native->Face(), &fm, &ctm, options);
-    cairo_font_options_destroy(options);
-    ink_fonts_.push_back(
-        TInkFont{cairo_font_face_reference(native->Face()), run.font->EmX(), run.font->EmY(), sf});
-  }
+  cairo_scaled_font_t* sf = CairoFont(run);
   std::vector<cairo_glyph_t> glyphs(run.count);
   for (size_t i = 0; i < run.count; ++i)
     glyphs[i] = cairo_glyph_t{run.glyphs[i].index, static_cast<double>(run.glyphs[i].x),
@@ -597,7 +694,8 @@ TPdfBackend::TFontEntry& TPdfBackend::Font(const TFontInstance& font) {
   auto it = fonts_.find(font_key_);
   if (it == fonts_.end()) {
     TFontEntry entry;
-    entry.font = std::make_unique<TPdfFont>(native->File(), native->Index(), writer_.Reserve());
+    if (TPdfFont::Embeddable(native->File(), native->Index()))
+      entry.font = std::make_unique<TPdfFont>(native->File(), native->Index(), writer_.Reserve());
     it = fonts_.emplace(font_key_, std::move(entry)).first;
   }
   last_native_ = native;
@@ -650,6 +748,10 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
     return;
   }
   TFontEntry& entry = Font(*run.font);
+  if (!entry.font) {
+    OutlineGlyphs(run);
+    return;
+  }
   const int object = entry.font->Object();
   if (entry.page != static_cast<int>(page_objects_.size())) {
     entry.page = static_cast<int>(page_objects_.size());

@@ -74,6 +74,7 @@ class TPdfBackend final : public TBackend {
     TState saved;
   };
   struct TFontEntry {
+    // Null for a face that cannot be embedded: its glyphs are drawn as outlines.
     std::unique_ptr<TPdfFont> font;
     int page = -1;
   };
@@ -95,6 +96,10 @@ class TPdfBackend final : public TBackend {
   bool Inside(const TRect& r) const;
   /// Where a run's glyphs put ink (for runs that reach outside the clip).
   TRect InkBounds(const TGlyphRun& run);
+  /// cairo's unhinted font of a run's face and size (made once).
+  cairo_scaled_font_t* CairoFont(const TGlyphRun& run);
+  /// Fills the run's glyph outlines: text of a face that cannot be embedded.
+  void OutlineGlyphs(const TGlyphRun& run);
   void ClipFor(const TRect& bounds);
   void Touch(const TRect& bounds);
   void FlushFills();

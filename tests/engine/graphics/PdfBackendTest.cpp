@@ -12,6 +12,8 @@
 
 #include "engine/base/Exception.h"
 #include "engine/graphics/Document.h"
+#include "engine/graphics/FontModel.h"
+#include "engine/graphics/detail/NativeFace.h"
 #include "engine/graphics/detail/PdfBackend.h"
 #include "engine/graphics/detail/PdfWriter.h"
 #include "tests/engine/graphics/GraphicsTestSupport.h"
@@ -381,6 +383,81 @@ TEST(PdfBackend, WorkerThreadsChangeNoByte) {
   ASSERT_GT(out[0].size(), 10000u);
   EXPECT_TRUE(out[0] == out[1]);
   EXPECT_TRUE(out[0] == out[2]);
+}
+
+// A real face under a file name that cannot be embedded (as a Type 1 or bitmap face would be).
+class TUnembeddable final : public TFontInstance {
+ public:
+  explicit TUnembeddable(std::shared_ptr<const TFontInstance> real)
+      : real_(std::move(real)),
+        native_(cairo_font_face_reference(real_->NativeFace()->Face()), "/nonexistent/face.pfb",
+                0) {
+    metrics_ = real_->Metrics();
+    em_x_ = real_->EmX();
+    em_y_ = real_->EmY();
+    FillFastTables();
+  }
+  const detail::TNativeFace* NativeFace() const override { return &native_; }
+
+ protected:
+  int SlowAdvance(Char c) const override { return real_->Advance(c); }
+  uint32_t SlowGlyph(Char c) const override { return real_->GlyphIndex(c); }
+
+ private:
+  std::shared_ptr<const TFontInstance> real_;
+  detail::TNativeFace native_;
+};
+
+TEST(PdfBackend, AFaceThatCannotBeEmbeddedIsDrawnAsOutlines) {
+  if (!HaveTool("pdftoppm") || !HaveTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+  TFontRequest request;
+  request.name = U"Arial";
+  request.height = -200;
+  request.dpi_x = request.dpi_y = 300;
+  TUnembeddable font(DefaultFontModel()->Resolve(request));
+  const std::string dir = ScratchDir();
+  std::string pdf;
+  {
+    detail::TPdfBackend backend(
+        [&pdf](const void* data, size_t size) {
+          pdf.append(static_cast<const char*>(data), size);
+          return true;
+        },
+        detail::TPdfInfo{});
+    detail::TPageSetup page;
+    page.number = 1;
+    page.width = 1200;
+    page.height = 400;
+    page.dpi_x = page.dpi_y = 300;
+    backend.BeginPage(page);
+    std::vector<detail::TGlyphPos> glyphs;
+    int x = 100;
+    for (Char c : String(U"HHHH")) {
+      glyphs.push_back({font.GlyphIndex(c), x, c});
+      x += font.Advance(c);
+    }
+    detail::TGlyphRun run;
+    run.font = &font;
+    run.top = 100;
+    run.baseline = 100 + font.Metrics().tmAscent;
+    run.glyphs = glyphs.data();
+    run.count = glyphs.size();
+    backend.DrawGlyphs(run);
+    backend.EndPage();
+    backend.Finish();
+  }
+  EXPECT_EQ(pdf.find("/FontFile"), std::string::npos);
+  WriteFile(dir + "/o.pdf", pdf);
+  EXPECT_NE(Capture("qpdf --check '" + dir + "/o.pdf' 2>&1").find("No syntax or stream"),
+            std::string::npos);
+  const auto pages = Rasterise(dir + "/o.pdf", dir + "/o");
+  ASSERT_EQ(pages.size(), 1u);
+  int dark = 0;
+  for (size_t i = 0; i < pages[0].rgb.size(); i += 3)
+    dark += static_cast<uint8_t>(pages[0].rgb[i]) < 128;
+  // Four H's of a 67-pixel em: thousands of dark pixels, none without the outlines.
+  EXPECT_GT(dark, 2000);
+  EXPECT_LT(dark, 20000);
 }
 
 TEST(PdfBackend, AFailedWriteIsReported) {
