@@ -840,8 +840,23 @@ void TPdfBackend::DrawGlyphs(const TGlyphRun& run) {
 int TPdfBackend::Image(const TImage& image, bool smooth) {
   TImageKey key{{}, image.width, image.height, image.alpha, smooth};
   const size_t row = static_cast<size_t>(image.width) * 4;
-  for (int y = 0; y < image.height; ++y)
-    key.digest.Add(image.data + static_cast<size_t>(y) * image.stride, row);
+  // Without alpha the fourth byte of a pixel is padding, which different sources fill
+  // differently: equal pictures must not differ by it.
+  const uint64_t mask = image.alpha ? ~uint64_t{0} : 0x00FFFFFF00FFFFFFull;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* p = image.data + static_cast<size_t>(y) * image.stride;
+    size_t i = 0;
+    for (; i + 8 <= row; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      key.digest.Add(v & mask);
+    }
+    if (i < row) {
+      uint32_t v;
+      std::memcpy(&v, p + i, 4);
+      key.digest.Add(static_cast<uint64_t>(v & static_cast<uint32_t>(mask)) | (1ull << 40));
+    }
+  }
   int jw = 0, jh = 0, jc = 0;
   const bool jpeg = image.jpeg && !image.alpha && JpegInfo(*image.jpeg, jw, jh, jc) &&
                     jw == image.width && jh == image.height && (jc == 1 || jc == 3);

@@ -76,6 +76,14 @@ void DrawScene(TCanvas& c, int dpi, TBitmap& picture, TBitmap& masked) {
   c.StretchDraw(Rect(px(130), px(80), px(170), px(110)), picture);
   c.StretchDraw(Rect(px(175), px(80), px(195), px(100)), masked);
   c.StretchDraw(Rect(px(130), px(115), px(150), px(135)), picture);
+  // Mirrored, and a part of the picture through StretchDIBits as the image controls print.
+  c.StretchDraw(Rect(px(190), px(115), px(160), px(135)), picture);
+  const std::vector<uint8_t> info = picture.BitmapInfo();
+  c.StretchDIBits(Rect(px(10), px(115), px(40), px(145)), Rect(16, 8, 48, 40), picture.Bits(),
+                  reinterpret_cast<const BITMAPINFO*>(info.data()));
+  // The whole picture through StretchDIBits: the same pixels as the canvas draws, one picture.
+  c.StretchDIBits(Rect(px(45), px(115), px(77), px(139)), Rect(0, 0, 64, 48), picture.Bits(),
+                  reinterpret_cast<const BITMAPINFO*>(info.data()));
 }
 
 void MakePictures(TBitmap& picture, TBitmap& masked) {
@@ -277,9 +285,10 @@ TEST(PdfBackend, EachPictureOnceWithItsMask) {
       EXPECT_EQ(width, "32");
     }
   }
-  // Three drawings a page of two pictures (one drawn twice) on three pages.
-  EXPECT_EQ(shown, 9);
-  EXPECT_EQ(images.size(), 2u);
+  // Six drawings a page on three pages: the picture four times (by the canvas, mirrored and
+  // through StretchDIBits), the masked one, and a part of the picture.
+  EXPECT_EQ(shown, 18);
+  EXPECT_EQ(images.size(), 3u);
   EXPECT_EQ(masks.size(), 1u);
 }
 
