@@ -18,17 +18,13 @@ int64_t ToInt64(Extended v) {
 }  // namespace
 
 int64_t Round(Extended value) {
-  Extended floor = std::floor(value);
-  Extended diff = value - floor;
-  Extended result;
-  if (diff > 0.5L) {
-    result = floor + 1;
-  } else if (diff < 0.5L) {
-    result = floor;
-  } else {
-    result = std::fmod(floor, 2.0L) == 0 ? floor : floor + 1;
-  }
-  return ToInt64(result);
+  // The default rounding mode (nothing here changes it) rounds halves to even; rint and llrint
+  // do it without the floor, fmod and control-word changes that were a tenth of a report's time.
+  const Extended r = std::rint(value);
+  constexpr Extended kLimit = 9223372036854775808.0L;
+  if (std::isnan(r) || r >= kLimit || r < -kLimit)
+    throw EInvalidOp("Invalid floating point operation");
+  return std::llrint(r);
 }
 
 int64_t Trunc(Extended value) {

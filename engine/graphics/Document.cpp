@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Exception.h"
@@ -17,6 +20,7 @@
 #include "engine/graphics/Screen.h"
 #include "engine/graphics/detail/CairoBackend.h"
 #include "engine/graphics/detail/DeviceContext.h"
+#include "engine/graphics/detail/PdfBackend.h"
 #include "engine/graphics/detail/RecordingBackend.h"
 
 namespace kiv {
@@ -247,6 +251,48 @@ class TCairoDocument final : public TPageDocument {
   std::unique_ptr<TOutputLock> set_lock_;
 };
 
+// PDF written by the library's own backend.
+class TPdfDocument final : public TPageDocument {
+ public:
+  TPdfDocument(const std::string& path, const TDocumentOptions& options)
+      : TPageDocument(TOutputFormat::Pdf, options),
+        file_(std::make_unique<TAtomicFile>(path, FileOptions(options, true))) {
+    detail::TPdfInfo info;
+    info.title = options.title;
+    info.creator = options.creator;
+    TAtomicFile* file = file_.get();
+    // One worker deflates finished pages while the next one is drawn. Level 8, measured on the
+    // list report (10,000 records): 0.8 % smaller than level 6 for a tenth more time; 10 is
+    // 3 % smaller again but three times slower.
+    const int threads = std::thread::hardware_concurrency() > 1 ? 1 : 0;
+    backend_ = std::make_unique<detail::TPdfBackend>(
+        [file](const void* data, size_t size) { return file->Write(data, size); }, info, 8,
+        threads);
+  }
+  ~TPdfDocument() override { Discard(); }
+
+  std::vector<std::string> OutputFiles() const override { return {file_->Target()}; }
+
+ protected:
+  detail::TBackend& OpenPage(const detail::TPageSetup&) override { return *backend_; }
+  void ClosePage() override { Check(); }
+  void Finish() override {
+    backend_->Finish();
+    Check();
+    file_->Close();
+  }
+  void Publish() override { file_->Commit(); }
+  void Discard() noexcept override { file_->Discard(); }
+
+ private:
+  void Check() const {
+    if (backend_->Failed()) throw EStreamError("Cannot write file \"" + file_->Target() + "\"");
+  }
+
+  std::unique_ptr<TAtomicFile> file_;
+  std::unique_ptr<detail::TPdfBackend> backend_;
+};
+
 }  // namespace
 
 // ---- TPageDocument --------------------------------------------------------------------------
@@ -268,6 +314,12 @@ std::unique_ptr<TPageDocument> TPageDocument::Open(TOutputFormat format, const s
   if (format == TOutputFormat::Recording) {
     if (path.empty()) return std::make_unique<TRecordingDocument>(options);
     return std::make_unique<TRecordingDocument>(path, options);
+  }
+  // KIVQR_PDF_BACKEND=cairo writes PDF through cairo instead, to cross-check the two.
+  if (format == TOutputFormat::Pdf) {
+    const char* backend = std::getenv("KIVQR_PDF_BACKEND");
+    if (backend == nullptr || std::string_view(backend) != "cairo")
+      return std::make_unique<TPdfDocument>(path, options);
   }
   return std::make_unique<TCairoDocument>(format, path, options);
 }

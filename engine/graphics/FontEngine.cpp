@@ -276,7 +276,7 @@ std::shared_ptr<detail::TNativeFace> NativeOf(TFace& face, bool bold, bool itali
   cairo_font_face_t* cf = cairo_ft_font_face_create_for_pattern(pat);
   FcPatternDestroy(pat);
   if (italic) cairo_ft_font_face_set_synthesize(cf, CAIRO_FT_SYNTHESIZE_OBLIQUE);
-  face.native[slot] = std::make_shared<detail::TNativeFace>(cf);
+  face.native[slot] = std::make_shared<detail::TNativeFace>(cf, face.file, face.index);
   return face.native[slot];
 }
 
