@@ -43,6 +43,15 @@ void TKivQRCustomMicroBand::AddNotifyClient(TkzQRPrintable* Client) {
   FreeNotification(Client);
 }
 
+void TKivQRCustomMicroBand::AddNotifyClient(TComponent* Client) {
+  if (auto* printable = ClassCast<TkzQRPrintable>(Client)) AddNotifyClient(printable);
+}
+
+void TKivQRCustomMicroBand::RemoveNotifyClient(TComponent* Client) {
+  FNotifyClients.erase(std::remove(FNotifyClients.begin(), FNotifyClients.end(), Client),
+                       FNotifyClients.end());
+}
+
 void TKivQRCustomMicroBand::NotifyClients(int) {
   // A client's notice may remove a client; walk a copy and skip the ones gone meanwhile.
   const std::vector<TkzQRPrintable*> clients = FNotifyClients;

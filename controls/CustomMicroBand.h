@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "controls/Container.h"
+#include "engine/report/QRNotifySource.h"
 
 namespace kiv {
 
 /// The notice a micro-band sends its clients: its data has advanced to a new portion.
 constexpr int qrMasterDataAdvance = 0;
 
-class TKivQRCustomMicroBand : public TKivQRCustomContainer {
+// A notify source as well, so that an expression control accepts a micro-band as its master.
+class TKivQRCustomMicroBand : public TKivQRCustomContainer, public TQRNotifySource {
   KIV_CLASS(TKivQRCustomMicroBand, TKivQRCustomContainer)
  public:
   /// The container settings, an empty client list, and AutoStretch on (ReprintAfterBreak off).
@@ -32,6 +34,9 @@ class TKivQRCustomMicroBand : public TKivQRCustomContainer {
   /// Appends Client unless it is nullptr or already listed. Not owned; a freed client leaves
   /// the list by itself.
   void AddNotifyClient(TkzQRPrintable* Client);
+  /// The notify-source form: a printable client is added as above, anything else is ignored.
+  void AddNotifyClient(TComponent* Client) override;
+  void RemoveNotifyClient(TComponent* Client) override;
   /// QRNotification(this, qrMasterDataAdvance) on every client, in list order.
   void NotifyClients(int Operation);
   const std::vector<TkzQRPrintable*>& GetNotifyClients() const { return FNotifyClients; }

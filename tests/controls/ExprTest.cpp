@@ -73,7 +73,7 @@ TEST(ExprTest, TheDesignerShowsTheExpressionOrTheName) {
   EXPECT_TRUE(e->GetValue().IsError());
 }
 
-TEST(ExprTest, MasterIsAReportASubDetailOrNothing) {
+TEST(ExprTest, MasterIsAReportASubDetailAMicroBandOrNothing) {
   TTextReport r;
   TQRBand* band = r.AddBand(rbDetail, 10);
   auto* sub = new TQRSubDetail(r.report.get());
@@ -81,6 +81,10 @@ TEST(ExprTest, MasterIsAReportASubDetailOrNothing) {
   auto* e = r.Add<TKivQRExpr>(band, 0, 0, 100, 10);
   e->SetMaster(r.report.get());
   EXPECT_EQ(e->GetMaster(), r.report.get());
+  auto* rows = new TKivQRMicroBand(r.report.get());
+  rows->SetParent(band);
+  e->SetMaster(rows);
+  EXPECT_EQ(e->GetMaster(), rows);
   e->SetMaster(sub);
   EXPECT_EQ(e->GetMaster(), sub);
   auto* label = r.Add<TKivQRText>(band, 0, 20, 100, 10);

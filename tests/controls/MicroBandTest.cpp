@@ -109,13 +109,26 @@ TEST(MicroBand, ClientsHearOfEveryPortionBeforeItPrints) {
   EXPECT_TRUE(t.mb->GetNotifyClients().empty());
 }
 
+TEST(MicroBand, AnExpressionMasteredByTheMicroBandCountsItsRows) {
+  TRows t;
+  t.Rows(3);
+  auto* count = t.r.Add<TKivQRExpr>(t.mb, 120, 5, 50, 10);
+  count->SetExpression(U"'n' + STR(COUNT)");
+  count->SetMaster(t.mb);
+  ASSERT_EQ(t.r.Run(), 1);
+  std::vector<std::string> counts;
+  for (const auto& text : t.r.Texts())
+    if (text.text[0] == 'n') counts.push_back(text.text);
+  EXPECT_EQ(counts, (std::vector<std::string>{"n1", "n2", "n3"}));
+}
+
 TEST(MicroBand, ClientListKeepsNoDuplicateNoNilAndNoFreedClient) {
   TRows t;
   auto* a = new TNoticeProbe(nullptr);
   auto* b = new TNoticeProbe(t.r.report.get());
   t.mb->AddNotifyClient(a);
   t.mb->AddNotifyClient(a);
-  t.mb->AddNotifyClient(nullptr);
+  t.mb->AddNotifyClient(static_cast<TkzQRPrintable*>(nullptr));
   t.mb->AddNotifyClient(b);
   EXPECT_EQ(t.mb->GetNotifyClients(), (std::vector<TkzQRPrintable*>{a, b}));
   a->Free();  // owned elsewhere: the micro-band still hears of it
