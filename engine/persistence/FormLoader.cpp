@@ -222,7 +222,7 @@ class TLoader {
     if (p == nullptr) {
       TReader reader(name, value, Where(line));
       reader.SetRoot(root_);
-      Guard(line, path, [&] { obj.DefineProperties(reader); });
+      Guard(line, path + "." + name, [&] { obj.DefineProperties(reader); });
       if (!reader.Handled()) Unknown(owner, full_name, line, obj.ClassName());
       return;
     }

@@ -166,6 +166,7 @@ void TReportRun::NewPage() {
   content_top_ = page_content_top_ = report_.current_y_;
   columns_.Restart(report_.current_y_);
   title_on_page_ = false;
+  frame_bands_.clear();
 
   in_page_frame_ = true;
   for (TQRCustomBand* o : overlays_) {
@@ -185,6 +186,18 @@ void TReportRun::NewPage() {
   ReprintGroupHeaders();
   in_page_frame_ = false;
   content_top_ = page_content_top_ = report_.current_y_;
+}
+
+void TReportRun::CheckRoomFor(const TQRCustomBand& band) const {
+  if (!PlaceIsEmpty(band) || report_.current_y_ < page_bottom_ - footer_height_) return;
+  std::string taken;
+  for (const TQRCustomBand* b : frame_bands_)
+    taken += (taken.empty() ? "" : ", ") + NameOf(*b);
+  if (footer_height_ > 0 && page_footer_ != nullptr)
+    taken += (taken.empty() ? "" : ", ") + NameOf(*page_footer_);
+  throw Exception("Report " + NameOf(report_) +
+                  " makes no progress: " + (taken.empty() ? std::string("the page") : taken) +
+                  " leave band " + NameOf(band) + " no room on a new page");
 }
 
 void TReportRun::NewColumn() {
@@ -357,6 +370,7 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
       } else {
         band_limit_ = page_bottom_ - footer_height_;
       }
+      if (flow == Flow::Normal && (design_height > 0 || !controls.empty())) CheckRoomFor(*band);
       if (!continued) keep_at_risk = keep_occurrence > 0 && BreakHelps(*band);
       // A trial learns a kept band's whole height from one portion with room to spare.
       const bool measuring = keep_trial_ && keep_at_risk && !continued;
@@ -384,6 +398,8 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
         MoveKeptBand(*band, keep_occurrence, height, unfinished == 0);
         break;
       }
+      if (in_page_frame_ && height > 0 && band->GetBandType() != rbOverlay)
+        frame_bands_.push_back(band);
       if (unfinished == 0) break;
       if (flow == Flow::Fixed) break;  // headers and footers never continue
       // Judged by what the controls printed: a control placed below the page still grows the
