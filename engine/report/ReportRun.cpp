@@ -1,6 +1,7 @@
 #include "engine/report/ReportRun.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/data/DataSet.h"
@@ -507,7 +508,9 @@ void TReportRun::PrintMasterRecords() {
   TDataSet* ds = report_.GetDataSet();
   if (ds != nullptr) {
     if (!ds->GetActive()) ds->Open();
-    total_records_ = ds->RecordCount();
+    // Never RecordCount: a query asked for its count runs to its end first, and an endless one
+    // would hang before the first page instead of stopping at MaxPages.
+    total_records_ = static_cast<int>(std::min<int64_t>(ds->KnownRecordCount(), INT_MAX));
   }
   group_breaks_->PrintRecords(&report_, ds, print_record,
                               [this](TQRCustomBand* b) { PrintBand(b); });

@@ -65,5 +65,37 @@ stops wide.dfm "" "left and right margins" "no printable width"
 # Tall headers and footers that leave some room are no runaway.
 "$kivqr" render "$work/r.dfm" -o "$work/ok.json" --data "Rows=$work/rows.csv" \
   --set Header.Height=400 --set Footer.Height=300 2>"$work/err" || no "a full page stopped: $(cat "$work/err")"
+# A query without end prints until MaxPages: the run never asks it for its count first.
+sqlite3 "$work/n.db" "CREATE TABLE t (i INTEGER);"
+endless='WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i AS name FROM n'
+timeout 60 "$kivqr" render "$work/r.dfm" -o "$work/o.json" --data "Rows=$work/n.db:$endless" \
+  --max-pages 3 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || no "endless query: exit $status, expected 1"
+grep -qF "Report R stopped: it needs more than 3 pages (MaxPages)" "$work/err" || no "endless query: $(cat "$work/err")"
+# The detail count still counts, when a control prints it.
+cat >"$work/count.dfm" <<'DFM'
+object R: TQuickRep
+  DataSet = Rows
+  object Rows: TCsvDataSet
+  end
+  object Summary: TQRBand
+    Height = 40
+    BandType = rbSummary
+    object Count: TQRSysData
+      Left = 10
+      Top = 5
+      Width = 100
+      Height = 17
+      Data = qrsDetailCount
+      Text = 'Rows: '
+    end
+  end
+end
+DFM
+counted='WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1234) SELECT i FROM n'
+"$kivqr" render "$work/count.dfm" -o "$work/c.json" --data "Rows=$work/n.db:$counted" 2>"$work/err" ||
+  no "detail count: $(cat "$work/err")"
+grep -qF '"text": "Rows: 1234"' "$work/c.json" || no "detail count not printed: $(grep -o '"text": "[^"]*"' "$work/c.json")"
 [ "$fail" -eq 0 ] && echo "runaway runs: all passed"
 exit $fail
