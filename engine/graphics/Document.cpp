@@ -32,9 +32,12 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
   return file->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-void CheckCairo(cairo_status_t status, const std::string& target) {
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw EStreamError("Cannot write file \"" + target + "\": " + cairo_status_to_string(status));
+void CheckCairo(cairo_status_t status, TAtomicFile& file) {
+  if (status == CAIRO_STATUS_SUCCESS) return;
+  // Cairo only knows that a write failed; closing the file raises with the system's reason.
+  if (file.Failed()) file.Close();
+  throw EStreamError("Cannot write file \"" + file.Target() +
+                     "\": " + cairo_status_to_string(status));
 }
 
 bool FileExists(const std::string& path) {
@@ -74,7 +77,7 @@ class TCairoDocument final : public TPageDocument {
     if (format == TOutputFormat::Pdf) {
       pdf_file_ = std::make_unique<TAtomicFile>(path_, FileOptions(options, true));
       pdf_ = cairo_pdf_surface_create_for_stream(WriteToFile, pdf_file_.get(), 595, 842);
-      CheckCairo(cairo_surface_status(pdf_), path_);
+      CheckCairo(cairo_surface_status(pdf_), *pdf_file_);
       if (!options.title.empty())
         cairo_pdf_surface_set_metadata(pdf_, CAIRO_PDF_METADATA_TITLE, options.title.c_str());
       if (!options.creator.empty())
@@ -109,7 +112,7 @@ class TCairoDocument final : public TPageDocument {
             std::make_unique<TAtomicFile>(PagePath(page.number), FileOptions(Options(), false)));
         page_surface_ = cairo_svg_surface_create_for_stream(WriteToFile, page_files_.back().get(),
                                                             page.width * sx, page.height * sy);
-        CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
+        CheckCairo(cairo_surface_status(page_surface_), *page_files_.back());
         cairo_svg_surface_set_document_unit(page_surface_, CAIRO_SVG_UNIT_PT);
         backend_.Attach(page_surface_, sx, sy);
         break;
@@ -118,7 +121,7 @@ class TCairoDocument final : public TPageDocument {
         page_files_.push_back(
             std::make_unique<TAtomicFile>(PagePath(page.number), FileOptions(Options(), false)));
         page_surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
-        CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
+        CheckCairo(cairo_surface_status(page_surface_), *page_files_.back());
         cairo_t* cr = cairo_create(page_surface_);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
@@ -137,14 +140,14 @@ class TCairoDocument final : public TPageDocument {
     switch (Format()) {
       case TOutputFormat::Pdf:
         cairo_surface_show_page(pdf_);
-        CheckCairo(cairo_surface_status(pdf_), path_);
+        CheckCairo(cairo_surface_status(pdf_), *pdf_file_);
         break;
       case TOutputFormat::Svg: {
         cairo_surface_finish(page_surface_);
         const cairo_status_t status = cairo_surface_status(page_surface_);
         cairo_surface_destroy(page_surface_);
         page_surface_ = nullptr;
-        CheckCairo(status, page_files_.back()->Target());
+        CheckCairo(status, *page_files_.back());
         page_files_.back()->Close();
         break;
       }
@@ -154,7 +157,7 @@ class TCairoDocument final : public TPageDocument {
             cairo_surface_write_to_png_stream(page_surface_, WriteToFile, page_files_.back().get());
         cairo_surface_destroy(page_surface_);
         page_surface_ = nullptr;
-        CheckCairo(status, page_files_.back()->Target());
+        CheckCairo(status, *page_files_.back());
         page_files_.back()->Close();
         break;
       }
@@ -169,7 +172,7 @@ class TCairoDocument final : public TPageDocument {
       const cairo_status_t status = cairo_surface_status(pdf_);
       cairo_surface_destroy(pdf_);
       pdf_ = nullptr;
-      CheckCairo(status, path_);
+      CheckCairo(status, *pdf_file_);
       pdf_file_->Close();
     }
   }
@@ -402,8 +405,7 @@ void TRecordingDocument::ClosePage() {
   if (impl_->file) {
     std::string json = impl_->written == 0 ? "\n" : ",\n";
     json += RecordedPageToJson(page);
-    if (!impl_->file->Write(json.data(), json.size()))
-      throw EStreamError("Cannot write file \"" + impl_->path + "\"");
+    if (!impl_->file->Write(json.data(), json.size())) impl_->file->Close();  // raises why
     ++impl_->written;
   }
   if (impl_->keep) {
@@ -415,9 +417,8 @@ void TRecordingDocument::ClosePage() {
 void TRecordingDocument::Finish() {
   if (!impl_->file) return;
   const char* tail = impl_->written == 0 ? "]}\n" : "\n]}\n";
-  if (!impl_->file->Write(tail, std::char_traits<char>::length(tail)))
-    throw EStreamError("Cannot write file \"" + impl_->path + "\"");
-  impl_->file->Close();
+  impl_->file->Write(tail, std::char_traits<char>::length(tail));
+  impl_->file->Close();  // raises with the reason of a failed write
 }
 
 void TRecordingDocument::Publish() {

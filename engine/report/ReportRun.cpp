@@ -132,6 +132,14 @@ void TReportRun::BandExpanded(TQRCustomBand& band, Extended from, Extended to) {
       Rect(left, printer->YPos(band_top_ + from), right, printer->YPos(band_top_ + to)), c);
 }
 
+std::string TReportRun::PlaceOf(const TQRCustomBand& band, const TQRPrintable& control) const {
+  // A value that does not convert (text in a number column, a date out of range) says where.
+  std::string place =
+      "Report " + NameOf(report_) + ", band " + NameOf(band) + ", control " + NameOf(control);
+  if (records_ > 0) place += ", record " + std::to_string(records_);
+  return place + ": ";
+}
+
 void TReportRun::Progress() {
   if (options_.Progress) options_.Progress(pages_, records_, total_records_);
 }
@@ -311,7 +319,13 @@ void TReportRun::PrintPortion(TQRCustomBand& band, Extended top, bool continued)
     if (continued && p->PrintFinished()) {
       // Finished controls are still called: they decide themselves whether to print again.
     }
-    p->Print(report_.current_x_, static_cast<int>(Round(top)));
+    try {
+      p->Print(report_.current_x_, static_cast<int>(Round(top)));
+    } catch (const EConvertError& e) {
+      throw EConvertError(PlaceOf(band, *p) + e.what());
+    } catch (const EInvalidOp& e) {
+      throw EInvalidOp(PlaceOf(band, *p) + e.what());
+    }
   }
   const Extended height = BandHeight(band) + band.GetExpanded();
   if (band.GetFrame()->AnyFrame() && height > 0) {

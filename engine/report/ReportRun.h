@@ -70,6 +70,7 @@ class TReportRun {
   TComponent* MasterOf(TComponent* master) const;
   void PrintMasterRecords();
   void Progress();
+  std::string PlaceOf(const TQRCustomBand& band, const TQRPrintable& control) const;
   Extended BandHeight(const TQRCustomBand& band) const;
   bool PageIsEmpty() const {
     return columns_.Current() == 0 && report_.current_y_ <= page_content_top_;
