@@ -114,7 +114,11 @@ void TQRUnitBase::DefineProperties(TFiler& Filer) {
           ++i;
         }
         r.ReadListEnd();
-        ValuesChanged();
+        try {
+          ValuesChanged();
+        } catch (const EInvalidOp&) {
+          throw EConvertError("out of range: the bounds they give are beyond 2147483647 pixels");
+        }
       },
       [this](TWriter& w) {
         w.WriteListBegin();

@@ -344,6 +344,12 @@ int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options
     if (export_filter_ != nullptr)
       export_filter_->Start(page_->WidthNative(), page_->LengthNative(), *GetFont());
     pages = run.Run();
+  } catch (const std::bad_alloc&) {
+    const int page = PageNumber();
+    finish();
+    throw EOutOfMemory("Report " + (GetName().empty() ? ClassName() : GetName()) +
+                       ": out of memory" +
+                       (page > 0 ? " on page " + std::to_string(page) : std::string()));
   } catch (...) {
     finish();
     throw;

@@ -73,5 +73,13 @@ for fmt in pdf png svg json txt csv html; do
   left=$(find "$work" -name '*full*' | wc -l)
   [ "$left" -eq 0 ] || no "$fmt: $left files left behind"
 done
+# Out of memory names what was being read (not under the sanitizers, which need more address
+# space than the limit leaves).
+if (ulimit -v 100000; "$kivqr" --version) >/dev/null 2>&1; then
+  { echo n; seq 1 1000000 | sed 's/$/ padding to make the file larger than the limit/'; } >"$work/big.csv"
+  (ulimit -v 100000; exec "$kivqr" render "$work/r.dfm" --data "D=$work/big.csv" -o "$work/big.json") 2>"$work/err"
+  [ $? -eq 1 ] || no "out of memory: not exit 1"
+  grep -qF "D: out of memory opening '$work/big.csv'" "$work/err" || no "out of memory: $(cat "$work/err")"
+fi
 [ "$fail" -eq 0 ] && echo "error places: all passed"
 exit $fail

@@ -47,6 +47,9 @@ grep -q "wide.dfm(9): L.Width: 4294967296 is out of range" "$work/err" || no "fo
 sed 's/Page.Values = (100.0 2970.0/Page.Values = (100.0 1E30/' "$work/r.dfm" >"$work/huge.dfm"
 "$kivqr" render "$work/huge.dfm" -o "$work/o.pdf" 2>"$work/err" && no "a page 1E30 long loads"
 grep -q "huge.dfm(2): R.Page.Values: item 1 (1E30) is out of range" "$work/err" || no "page values: $(cat "$work/err")"
+sed 's/      Height = 17/      Height = 17\n      Size.Values = (1E30 1E30 1E30 1E30)/' "$work/r.dfm" >"$work/size.dfm"
+"$kivqr" render "$work/size.dfm" -o "$work/o.pdf" 2>"$work/err" && no "a control 1E30 wide loads"
+grep -q "size.dfm(11): L.Size.Values: out of range" "$work/err" || no "size values: $(cat "$work/err")"
 # Extreme values that fit are printed, not overflowed.
 for s in "L.Font.Height=-2147483648" "L.Font.Height=2147483647" "L.Top=1000000000" "L.Left=-2147483648"; do
   "$kivqr" render "$work/r.dfm" -o "$work/x.json" --set "$s" 2>"$work/err" || no "--set $s: $(cat "$work/err")"
