@@ -83,7 +83,7 @@ object R: TQuickRep
       Top = 45
       Width = 100
       Height = 17
-      Shape = qrsCircle
+      Shape = qrsHorLine
     end
     object E: TKivQREllipse
       Left = 10
