@@ -387,7 +387,8 @@ void TKivQRCustomText::AdjustBounds(const String& S) {
 int32_t TKivQRCustomText::GetAutosizedWidth(const String& S) {
   TScreenCanvas screen;
   SelectScreenFont(screen, *GetFont(), GetZoom());
-  return CalcRight(screen, S, GetDrawTextFlags() & ~static_cast<uint32_t>(DT_WORDBREAK)) + 1;
+  return SaturateToInt(
+      int64_t{CalcRight(screen, S, GetDrawTextFlags() & ~static_cast<uint32_t>(DT_WORDBREAK))} + 1);
 }
 
 int32_t TKivQRCustomText::GetMinHeight() {
@@ -395,7 +396,7 @@ int32_t TKivQRCustomText::GetMinHeight() {
   SelectScreenFont(screen, *GetFont());
   TEXTMETRIC metrics{};
   GetTextMetrics(screen.Handle(), &metrics);
-  return metrics.tmHeight * GetZoom() / 100 + 1;
+  return SaturateToInt(int64_t{metrics.tmHeight} * GetZoom() / 100 + 1);
 }
 
 void TKivQRCustomText::UpdateAutosizedRect() {

@@ -2,6 +2,7 @@
 // The platform's exception classes. Every failure carries one English message; the message is
 // the exception's whole content, as the callers compare it.
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -75,5 +76,19 @@ class EInvalidOp : public EMathError {
  public:
   using EMathError::EMathError;
 };
+
+/// Memory ran out; the message says what was being done.
+class EOutOfMemory : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+/// The message of any exception for a longer one: "out of memory" for std::bad_alloc, whose own
+/// text names no cause a user can act on.
+inline std::string ExceptionText(const std::exception& e) {
+  if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "out of memory";
+  return e.what();
+}
 
 }  // namespace kiv

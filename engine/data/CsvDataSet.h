@@ -29,6 +29,7 @@ class TCsvDataSet : public TDataSet {
   explicit TCsvDataSet(TComponent* AOwner);
   ~TCsvDataSet() override;
   std::string SourceFile() const override;
+  int64_t KnownRecordCount() override { return GetActive() ? InternalRecordCount() : -1; }
 
   /// Relative names resolve with ResolvePath. Setting it closes the set.
   const String& GetFileName() const { return file_name_; }

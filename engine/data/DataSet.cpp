@@ -177,7 +177,13 @@ void TDataSet::DoOpen() {
     current_.clear();
     InternalClose();
     DestroyDefaultFields();
-    throw;
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      const std::string file = SourceFile();
+      DatabaseError("out of memory opening" + (file.empty() ? std::string() : " '" + file + "'"),
+                    this);
+    }
   }
   DataEvent(deUpdateState, 0);
   Fire(AfterOpen);

@@ -248,6 +248,9 @@ class TDataSet : public TComponent {
   bool IsEmpty() const { return !GetActive() || (cur_ < 0 && state_ != dsInsert); }
   /// Number of records; may read the whole source the first time (SQLite counts them).
   int64_t RecordCount();
+  /// The number of records when the set knows it without reading its source, -1 otherwise:
+  /// for an estimate that must not wait on a query that may never end.
+  virtual int64_t KnownRecordCount() { return -1; }
   /// 1-based number of the current record; 0 when empty. Raises on a closed set.
   int64_t RecNo() const;
   void SetRecNo(int64_t value);

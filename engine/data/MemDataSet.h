@@ -58,6 +58,7 @@ class TMemDataSet : public TDataSet {
   void AppendRecord(std::initializer_list<TMemValue> values);
   /// Drops every record.
   void EmptyDataSet();
+  int64_t KnownRecordCount() override { return GetActive() ? InternalRecordCount() : -1; }
 
  protected:
   void InternalOpen() override;

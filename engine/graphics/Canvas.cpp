@@ -1,6 +1,7 @@
 #include "engine/graphics/Canvas.h"
 
 #include "engine/base/Exception.h"
+#include "engine/base/Rounding.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/detail/DeviceContext.h"
 
@@ -170,7 +171,8 @@ void TCanvas::TextOut(int x, int y, StringView text) {
   RequiredState(csHandleValid | csFontValid | csBrushValid);
   const int n = static_cast<int>(text.size());
   dc_->ExtTextOut(x, y, 0, nullptr, text.data(), n, nullptr);
-  dc_->State().position = TPoint{x + dc_->TextExtent(text.data(), n, nullptr).cx, y};
+  dc_->State().position =
+      TPoint{SaturateToInt(int64_t{x} + dc_->TextExtent(text.data(), n, nullptr).cx), y};
   Changed();
 }
 

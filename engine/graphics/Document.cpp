@@ -41,9 +41,12 @@ cairo_status_t WriteToString(void* closure, const unsigned char* data, unsigned 
   return CAIRO_STATUS_SUCCESS;
 }
 
-void CheckCairo(cairo_status_t status, const std::string& target) {
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw EStreamError("Cannot write file \"" + target + "\": " + cairo_status_to_string(status));
+void CheckCairo(cairo_status_t status, TAtomicFile& file) {
+  if (status == CAIRO_STATUS_SUCCESS) return;
+  // Cairo only knows that a write failed; closing the file raises with the system's reason.
+  if (file.Failed()) file.Close();
+  throw EStreamError("Cannot write file \"" + file.Target() +
+                     "\": " + cairo_status_to_string(status));
 }
 
 bool FileExists(const std::string& path) {
@@ -83,7 +86,7 @@ class TCairoDocument final : public TPageDocument {
     if (format == TOutputFormat::Pdf) {
       pdf_file_ = std::make_unique<TAtomicFile>(path_, FileOptions(options, true));
       pdf_ = cairo_pdf_surface_create_for_stream(WriteToFile, pdf_file_.get(), 595, 842);
-      CheckCairo(cairo_surface_status(pdf_), path_);
+      CheckCairo(cairo_surface_status(pdf_), *pdf_file_);
       if (!options.title.empty())
         cairo_pdf_surface_set_metadata(pdf_, CAIRO_PDF_METADATA_TITLE, options.title.c_str());
       if (!options.creator.empty())
@@ -121,7 +124,7 @@ class TCairoDocument final : public TPageDocument {
         svg_text_.clear();
         page_surface_ = cairo_svg_surface_create_for_stream(WriteToString, &svg_page_,
                                                             page.width * sx, page.height * sy);
-        CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
+        CheckCairo(cairo_surface_status(page_surface_), *page_files_.back());
         cairo_svg_surface_set_document_unit(page_surface_, CAIRO_SVG_UNIT_PT);
         backend_.Attach(page_surface_, sx, sy);
         backend_.SetTextLayer(&svg_text_, sx, sy);
@@ -131,7 +134,7 @@ class TCairoDocument final : public TPageDocument {
         page_files_.push_back(
             std::make_unique<TAtomicFile>(PagePath(page.number), FileOptions(Options(), false)));
         page_surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
-        CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
+        CheckCairo(cairo_surface_status(page_surface_), *page_files_.back());
         cairo_t* cr = cairo_create(page_surface_);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
@@ -150,14 +153,14 @@ class TCairoDocument final : public TPageDocument {
     switch (Format()) {
       case TOutputFormat::Pdf:
         cairo_surface_show_page(pdf_);
-        CheckCairo(cairo_surface_status(pdf_), path_);
+        CheckCairo(cairo_surface_status(pdf_), *pdf_file_);
         break;
       case TOutputFormat::Svg: {
         cairo_surface_finish(page_surface_);
         const cairo_status_t status = cairo_surface_status(page_surface_);
         cairo_surface_destroy(page_surface_);
         page_surface_ = nullptr;
-        CheckCairo(status, page_files_.back()->Target());
+        CheckCairo(status, *page_files_.back());
         // Text above the drawing, as a report prints it over its backgrounds and frames.
         const size_t end = svg_page_.rfind("</svg>");
         if (end == std::string::npos)
@@ -179,7 +182,7 @@ class TCairoDocument final : public TPageDocument {
             cairo_surface_write_to_png_stream(page_surface_, WriteToFile, page_files_.back().get());
         cairo_surface_destroy(page_surface_);
         page_surface_ = nullptr;
-        CheckCairo(status, page_files_.back()->Target());
+        CheckCairo(status, *page_files_.back());
         page_files_.back()->Close();
         break;
       }
@@ -194,7 +197,7 @@ class TCairoDocument final : public TPageDocument {
       const cairo_status_t status = cairo_surface_status(pdf_);
       cairo_surface_destroy(pdf_);
       pdf_ = nullptr;
-      CheckCairo(status, path_);
+      CheckCairo(status, *pdf_file_);
       pdf_file_->Close();
     }
   }
@@ -286,7 +289,10 @@ class TPdfDocument final : public TPageDocument {
 
  private:
   void Check() const {
-    if (backend_->Failed()) throw EStreamError("Cannot write file \"" + file_->Target() + "\"");
+    if (!backend_->Failed()) return;
+    // The file knows why the write failed; closing it raises with that reason.
+    if (file_->Failed()) file_->Close();
+    throw EStreamError("Cannot write file \"" + file_->Target() + "\"");
   }
 
   std::unique_ptr<TAtomicFile> file_;
@@ -477,8 +483,7 @@ void TRecordingDocument::ClosePage() {
   if (impl_->file) {
     std::string json = impl_->written == 0 ? "\n" : ",\n";
     json += RecordedPageToJson(page);
-    if (!impl_->file->Write(json.data(), json.size()))
-      throw EStreamError("Cannot write file \"" + impl_->path + "\"");
+    if (!impl_->file->Write(json.data(), json.size())) impl_->file->Close();  // raises why
     ++impl_->written;
   }
   if (impl_->keep) {
@@ -490,9 +495,8 @@ void TRecordingDocument::ClosePage() {
 void TRecordingDocument::Finish() {
   if (!impl_->file) return;
   const char* tail = impl_->written == 0 ? "]}\n" : "\n]}\n";
-  if (!impl_->file->Write(tail, std::char_traits<char>::length(tail)))
-    throw EStreamError("Cannot write file \"" + impl_->path + "\"");
-  impl_->file->Close();
+  impl_->file->Write(tail, std::char_traits<char>::length(tail));
+  impl_->file->Close();  // raises with the reason of a failed write
 }
 
 void TRecordingDocument::Publish() {

@@ -82,7 +82,7 @@ class TLoader {
       } catch (const std::exception& e) {
         auto it = lines_.find(c);
         const int line = it != lines_.end() ? it->second : tree.Line;
-        const std::string msg = e.what();
+        const std::string msg = ExceptionText(e);
         // Components that name themselves in their messages are not named twice.
         const std::string name = c->GetName();
         Fail(line, !name.empty() && msg.rfind(name + ":", 0) == 0
@@ -126,7 +126,7 @@ class TLoader {
     } catch (const EReadError&) {
       throw;
     } catch (const std::exception& e) {
-      Fail(line, what + ": " + e.what());
+      Fail(line, what + ": " + ExceptionText(e));
     }
   }
 
@@ -222,7 +222,7 @@ class TLoader {
     if (p == nullptr) {
       TReader reader(name, value, Where(line));
       reader.SetRoot(root_);
-      Guard(line, path, [&] { obj.DefineProperties(reader); });
+      Guard(line, path + "." + name, [&] { obj.DefineProperties(reader); });
       if (!reader.Handled()) Unknown(owner, full_name, line, obj.ClassName());
       return;
     }
@@ -438,7 +438,7 @@ TOwned<TComponent> LoadForm(const TFormObject& tree, const form::TFormSource& so
   } catch (const EReadError&) {
     throw;
   } catch (const std::exception& e) {
-    loader.Fail(tree.Line, tree.Name + ": " + e.what());
+    loader.Fail(tree.Line, tree.Name + ": " + ExceptionText(e));
   }
   loader.Load(*root, tree);  // a failure frees root and all it owns on the way out
   if (options.Forms != nullptr) options.Forms->Add(root.get());

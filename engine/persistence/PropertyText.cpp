@@ -153,7 +153,7 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
   } catch (const EPropertyError&) {
     throw;
   } catch (const std::exception& e) {
-    Bad(path, e.what());
+    Bad(path, ExceptionText(e));
   }
 }
 

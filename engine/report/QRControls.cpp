@@ -188,6 +188,7 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
     int widest = 0;
     for (const TLine& l : lines)
       widest = std::max(widest, canvas.TextWidth(l.text));
+    widest = std::min(widest, TQRPrinter::kMaxDevice);  // its edges stay within an int
     if (widest > r.Width()) {
       if (GetAlignment() == taRightJustify) {
         r.Left = r.Right - widest;
@@ -211,14 +212,16 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
     r.Right = r.Left + w;
   }
   const int line_height = std::max(1, canvas.TextHeight(U"Xy"));
-  const int needed = static_cast<int>(lines.size()) * line_height;
+  // Wide: a million lines of a tall font are more pixels than an int holds.
+  const int needed = SaturateToInt(
+      std::min<int64_t>(static_cast<int64_t>(lines.size()) * line_height, TQRPrinter::kMaxDevice));
   if (auto_stretch_ && band != nullptr && needed > r.Height()) {
     const Extended amount = (needed - r.Height()) / printer->YFactor();
     if (band->CanExpand(amount)) {
       Extended new_top;
       bool expanded = true;
       band->ExpandBand(amount, new_top, expanded);
-      r.Bottom = r.Top + needed;
+      r.Bottom = SaturateToInt(static_cast<int64_t>(r.Top) + needed);
     }
   }
 
@@ -232,10 +235,11 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
   if (!GetTransparent() && report->GetPrintBackground())
     report_draw::FillRect(canvas, r, GetColor());
   canvas.SetBkMode(TRANSPARENT);
-  int y = BlockTop(vertical_alignment_, r.Top, r.Bottom, needed);
+  int64_t y = BlockTop(vertical_alignment_, r.Top, r.Bottom, needed);
   for (const TLine& line : lines) {
     if (y >= clip_rect.Bottom) break;
-    DrawLine(canvas, line, r.Left, r.Right, y, GetAlignment(), full_justify_ && Wraps());
+    DrawLine(canvas, line, r.Left, r.Right, SaturateToInt(y), GetAlignment(),
+             full_justify_ && Wraps());
     if (report->Exporting()) {
       const Extended ex = GetAlignment() == taRightJustify ? r.Right / printer->XFactor()
                           : GetAlignment() == taCenter ? (r.Left + r.Right) / 2 / printer->XFactor()
@@ -259,9 +263,11 @@ void TQRCustomLabel::Paint() {
   const int lh = std::max(1, canvas->TextHeight(U"Xy"));
   const std::vector<TLine> lines =
       LayoutLines(*canvas, PrintText(), Wraps(), r.Width(), break_on_spaces_);
-  int y = BlockTop(vertical_alignment_, r.Top, r.Bottom, static_cast<int>(lines.size()) * lh);
+  int64_t y = BlockTop(vertical_alignment_, r.Top, r.Bottom,
+                       SaturateToInt(static_cast<int64_t>(lines.size()) * lh));
   for (const TLine& line : lines) {
-    DrawLine(*canvas, line, r.Left, r.Right, y, GetAlignment(), full_justify_ && Wraps());
+    DrawLine(*canvas, line, r.Left, r.Right, SaturateToInt(y), GetAlignment(),
+             full_justify_ && Wraps());
     y += lh;
   }
   report_draw::Frame(*canvas, *GetFrame(), r);

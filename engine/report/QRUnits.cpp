@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/components/Filer.h"
+#include "engine/format/FloatFormat.h"
 #include "engine/report/QuickRep.h"
 
 namespace kiv {
@@ -105,11 +106,19 @@ void TQRUnitBase::DefineProperties(TFiler& Filer) {
         size_t i = 0;
         while (!r.EndOfList()) {
           Extended v = r.ReadFloat();
+          if (!(std::fabs(v) <= MaxValue()))
+            throw EConvertError("item " + std::to_string(i) + " (" + ToUtf8(FloatToStr(v)) +
+                                ") is out of range" +
+                                (std::isfinite(MaxValue()) ? " (-2147483647 to 2147483647)" : ""));
           if (i < native_.size()) native_[i] = v;
           ++i;
         }
         r.ReadListEnd();
-        ValuesChanged();
+        try {
+          ValuesChanged();
+        } catch (const EInvalidOp&) {
+          throw EConvertError("out of range: the bounds they give are beyond 2147483647 pixels");
+        }
       },
       [this](TWriter& w) {
         w.WriteListBegin();

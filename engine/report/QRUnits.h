@@ -2,6 +2,7 @@
 // Report lengths: stored in native units (tenths of a millimetre, 254 to the inch) and shown in
 // the report's unit.
 
+#include <limits>
 #include <vector>
 
 #include "engine/base/Rounding.h"
@@ -15,6 +16,9 @@ class TControl;
 enum TQRUnit : uint8_t { MM = 0, Inches = 1, Pixels = 2, Characters = 3, Native = 4 };
 
 constexpr Extended kNativePerInch = 254;
+/// The largest magnitude a page value may have, native units: positions end as whole device
+/// pixels, and a value beyond them breaks every computation it enters.
+constexpr Extended kMaxNativeValue = 2147483647;
 
 /// The screen resolution that design bounds are measured in (pixels per inch).
 int DesignPixelsPerInch();
@@ -57,6 +61,8 @@ class TQRUnitBase : public TPersistent {
   void CopyNatives(const TQRUnitBase& other) { native_ = other.native_; }
 
  protected:
+  /// The largest magnitude a form file may give a value; infinities and NaN never load.
+  virtual Extended MaxValue() const { return std::numeric_limits<Extended>::max(); }
   /// Called after a value changed through SetValue/SetNative or a form file.
   virtual void ValuesChanged() {}
   std::vector<Extended> native_;

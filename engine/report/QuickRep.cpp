@@ -108,6 +108,18 @@ void CheckPageFits(const TCustomQuickRep& report, const TQRPageSink& sink, int d
   const TQRPage& page = *report.GetPage();
   check("Page.Width", page.WidthNative(), dpi_x, max.cx);
   check("Page.Length", page.LengthNative(), dpi_y, max.cy);
+  // Margins that meet would make every page empty, and a run would never end.
+  const auto room = [&](const char* margins, Extended first, Extended second, Extended size,
+                        const char* what) {
+    if (first + second < size) return;
+    throw Exception(who + "the " + margins + " margins in Page.Values (" + mm(first) + " + " +
+                    mm(second) + " mm) leave no printable " + what + " on a page " + mm(size) +
+                    " mm " + (what[0] == 'l' ? "long" : "wide"));
+  };
+  room("top and bottom", page.Margin(TQRPage::TopMargin), page.Margin(TQRPage::BottomMargin),
+       page.LengthNative(), "length");
+  room("left and right", page.Margin(TQRPage::LeftMargin), page.Margin(TQRPage::RightMargin),
+       page.WidthNative(), "width");
 }
 
 }  // namespace
@@ -335,6 +347,12 @@ int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options
     if (export_filter_ != nullptr)
       export_filter_->Start(page_->WidthNative(), page_->LengthNative(), *GetFont());
     pages = run.Run();
+  } catch (const std::bad_alloc&) {
+    const int page = PageNumber();
+    finish();
+    throw EOutOfMemory("Report " + (GetName().empty() ? ClassName() : GetName()) +
+                       ": out of memory" +
+                       (page > 0 ? " on page " + std::to_string(page) : std::string()));
   } catch (...) {
     finish();
     throw;

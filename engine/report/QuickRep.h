@@ -95,6 +95,7 @@ class TQRPage : public TQRUnitBase {
   const TCustomQuickRep* ReportForUnits() const override { return report_; }
   bool IsHorizontal(int index) const override;
   TPersistent* GetOwner() const override;
+  Extended MaxValue() const override { return kMaxNativeValue; }
 
   TQRPaperSize GetPaperSize() const { return paper_; }
   /// Standard sizes set the length and width (portrait, turned for landscape).

@@ -85,7 +85,7 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
       loaded.Root.reset(cls->Create(nullptr));
       lo.OnCreated(*loaded.Root);
     } catch (const std::exception& e) {
-      throw EReadError(path + ": " + e.what());
+      throw EReadError(path + ": " + ExceptionText(e));
     }
     for (const TAncestorForm& f : forms) {
       // Each form refers to the root by its own name.

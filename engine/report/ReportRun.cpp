@@ -1,6 +1,7 @@
 #include "engine/report/ReportRun.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/data/DataSet.h"
@@ -131,6 +132,14 @@ void TReportRun::BandExpanded(TQRCustomBand& band, Extended from, Extended to) {
       Rect(left, printer->YPos(band_top_ + from), right, printer->YPos(band_top_ + to)), c);
 }
 
+std::string TReportRun::PlaceOf(const TQRCustomBand& band, const TQRPrintable& control) const {
+  // A value that does not convert (text in a number column, a date out of range) says where.
+  std::string place =
+      "Report " + NameOf(report_) + ", band " + NameOf(band) + ", control " + NameOf(control);
+  if (records_ > 0) place += ", record " + std::to_string(records_);
+  return place + ": ";
+}
+
 void TReportRun::Progress() {
   if (options_.Progress) options_.Progress(pages_, records_, total_records_);
 }
@@ -166,6 +175,7 @@ void TReportRun::NewPage() {
   content_top_ = page_content_top_ = report_.current_y_;
   columns_.Restart(report_.current_y_);
   title_on_page_ = false;
+  frame_bands_.clear();
 
   in_page_frame_ = true;
   for (TQRCustomBand* o : overlays_) {
@@ -185,6 +195,18 @@ void TReportRun::NewPage() {
   ReprintGroupHeaders();
   in_page_frame_ = false;
   content_top_ = page_content_top_ = report_.current_y_;
+}
+
+void TReportRun::CheckRoomFor(const TQRCustomBand& band) const {
+  if (!PlaceIsEmpty(band) || report_.current_y_ < page_bottom_ - footer_height_) return;
+  std::string taken;
+  for (const TQRCustomBand* b : frame_bands_)
+    taken += (taken.empty() ? "" : ", ") + NameOf(*b);
+  if (footer_height_ > 0 && page_footer_ != nullptr)
+    taken += (taken.empty() ? "" : ", ") + NameOf(*page_footer_);
+  throw Exception("Report " + NameOf(report_) +
+                  " makes no progress: " + (taken.empty() ? std::string("the page") : taken) +
+                  " leave band " + NameOf(band) + " no room on a new page");
 }
 
 void TReportRun::NewColumn() {
@@ -303,7 +325,13 @@ void TReportRun::PrintPortion(TQRCustomBand& band, Extended top, bool continued)
     }
     TQRExportFilter* filter = report_.export_filter_;
     if (filter != nullptr) filter->BeginControl(*p);
-    p->Print(report_.current_x_, static_cast<int>(Round(top)));
+    try {
+      p->Print(report_.current_x_, static_cast<int>(Round(top)));
+    } catch (const EConvertError& e) {
+      throw EConvertError(PlaceOf(band, *p) + e.what());
+    } catch (const EInvalidOp& e) {
+      throw EInvalidOp(PlaceOf(band, *p) + e.what());
+    }
     if (filter != nullptr) filter->EndControl();
   }
   const Extended height = BandHeight(band) + band.GetExpanded();
@@ -367,6 +395,7 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
       } else {
         band_limit_ = page_bottom_ - footer_height_;
       }
+      if (flow == Flow::Normal && (design_height > 0 || !controls.empty())) CheckRoomFor(*band);
       if (!continued) keep_at_risk = keep_occurrence > 0 && BreakHelps(*band);
       // A trial learns a kept band's whole height from one portion with room to spare.
       const bool measuring = keep_trial_ && keep_at_risk && !continued;
@@ -394,6 +423,8 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
         MoveKeptBand(*band, keep_occurrence, height, unfinished == 0);
         break;
       }
+      if (in_page_frame_ && height > 0 && band->GetBandType() != rbOverlay)
+        frame_bands_.push_back(band);
       if (unfinished == 0) break;
       if (flow == Flow::Fixed) break;  // headers and footers never continue
       // Judged by what the controls printed: a control placed below the page still grows the
@@ -502,7 +533,9 @@ void TReportRun::PrintMasterRecords() {
   TDataSet* ds = report_.GetDataSet();
   if (ds != nullptr) {
     if (!ds->GetActive()) ds->Open();
-    total_records_ = ds->RecordCount();
+    // Never RecordCount: a query asked for its count runs to its end first, and an endless one
+    // would hang before the first page instead of stopping at MaxPages.
+    total_records_ = static_cast<int>(std::min<int64_t>(ds->KnownRecordCount(), INT_MAX));
   }
   group_breaks_->PrintRecords(&report_, ds, print_record,
                               [this](TQRCustomBand* b) { PrintBand(b); });

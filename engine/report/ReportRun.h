@@ -70,11 +70,15 @@ class TReportRun {
   TComponent* MasterOf(TComponent* master) const;
   void PrintMasterRecords();
   void Progress();
+  std::string PlaceOf(const TQRCustomBand& band, const TQRPrintable& control) const;
   Extended BandHeight(const TQRCustomBand& band) const;
   bool PageIsEmpty() const {
     return columns_.Current() == 0 && report_.current_y_ <= page_content_top_;
   }
   bool ColumnIsEmpty() const { return report_.current_y_ <= content_top_; }
+  /// Stops a run whose page headers and footer leave band no room on an empty page: every
+  /// further page would hold them and nothing else.
+  void CheckRoomFor(const TQRCustomBand& band) const;
 
   TCustomQuickRep& report_;
   TQRPageSink& sink_;
@@ -93,6 +97,7 @@ class TReportRun {
   int pages_ = 0;
   bool page_open_ = false;
   bool in_page_frame_ = false;  // printing headers or footers: no page break from them
+  std::vector<const TQRCustomBand*> frame_bands_;  // the headers printed on this page
   const TQRCustomBand* printing_band_ = nullptr;
   // The band whose continuation asked for the page being begun, and its first unfinished
   // control: named when the run stops at MaxPages.

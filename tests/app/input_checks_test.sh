@@ -50,10 +50,69 @@ grep -qF "enum.dfm(5): Detail.BandType: 'rbDetial' is not a value of TQRBandType
 sed 's/      Width = 100/      Width = 4294967296/' "$work/r.dfm" >"$work/wide.dfm"
 "$kivqr" render "$work/wide.dfm" -o "$work/o.pdf" 2>"$work/err" && no "an out-of-range width loads"
 grep -q "wide.dfm(9): L.Width: 4294967296 is out of range" "$work/err" || no "form range error: $(cat "$work/err")"
+# Page values a page cannot have (a binary form may also hold Inf or NaN there).
+sed 's/Page.Values = (100.0 2970.0/Page.Values = (100.0 1E30/' "$work/r.dfm" >"$work/huge.dfm"
+"$kivqr" render "$work/huge.dfm" -o "$work/o.pdf" 2>"$work/err" && no "a page 1E30 long loads"
+grep -q "huge.dfm(2): R.Page.Values: item 1 (1E30) is out of range" "$work/err" || no "page values: $(cat "$work/err")"
+sed 's/      Height = 17/      Height = 17\n      Size.Values = (1E30 1E30 1E30 1E30)/' "$work/r.dfm" >"$work/size.dfm"
+"$kivqr" render "$work/size.dfm" -o "$work/o.pdf" 2>"$work/err" && no "a control 1E30 wide loads"
+grep -q "size.dfm(11): L.Size.Values: out of range" "$work/err" || no "size values: $(cat "$work/err")"
 # Extreme values that fit are printed, not overflowed.
 for s in "L.Font.Height=-2147483648" "L.Font.Height=2147483647" "L.Top=1000000000" "L.Left=-2147483648"; do
   "$kivqr" render "$work/r.dfm" -o "$work/x.json" --set "$s" 2>"$work/err" || no "--set $s: $(cat "$work/err")"
   "$kivqr" render "$work/r.dfm" -o "$work/x.txt" --set "$s" 2>"$work/err" || no "--set $s to text: $(cat "$work/err")"
+done
+# Extreme values where they meet: a caption as wide as 2^31 pixels at the largest font, shapes
+# a long way down a page with a huge top margin. Under the sanitizer build any overflow halts.
+cat >"$work/x.dfm" <<'DFM'
+object R: TQuickRep
+  Page.Values = (100.0 2970.0 100.0 2100.0 100.0 100.0 0.0)
+  object Detail: TQRBand
+    Height = 100
+    BandType = rbDetail
+    object L: TQRLabel
+      Left = 10
+      Top = 5
+      Width = 100
+      Height = 17
+      Caption = 'Hello'
+    end
+    object T: TKivQRText
+      Left = 10
+      Top = 25
+      Width = 100
+      Height = 17
+      AutoSize = True
+      Caption = 'Hello'
+    end
+    object S: TQRShape
+      Left = 10
+      Top = 45
+      Width = 100
+      Height = 17
+      Shape = qrsHorLine
+    end
+    object E: TKivQREllipse
+      Left = 10
+      Top = 65
+      Width = 100
+      Height = 17
+      Symmetrical = True
+    end
+  end
+end
+DFM
+wide=$(awk 'BEGIN { while (i++ < 70000) printf "a" }')
+sed 's/Page.Values = (100.0 2970.0 100.0/Page.Values = (100.0 900000000.0 899000000.0/' "$work/x.dfm" >"$work/deep.dfm"
+for fmt in json txt; do
+  for c in L T; do
+    "$kivqr" render "$work/x.dfm" -o "$work/x.$fmt" --set "$c.Font.Height=-2147483648" \
+      --set "$c.Caption=$wide" 2>"$work/err" || no "$c with a caption 2^31 pixels wide to $fmt: $(cat "$work/err")"
+  done
+  for s in "S.Top=1000000000" "E.Top=1000000000" "S.Height=2147483647" "E.Width=2147483647"; do
+    "$kivqr" render "$work/deep.dfm" -o "$work/x.$fmt" --set "$s" 2>"$work/err" ||
+      no "--set $s below a deep top margin to $fmt: $(cat "$work/err")"
+  done
 done
 [ "$fail" -eq 0 ] && echo "input checks: all passed"
 exit $fail

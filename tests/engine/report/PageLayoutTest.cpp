@@ -608,3 +608,39 @@ TEST(PageLayout, AStringsBandPrintsOncePerLineForEachMasterRecord) {
 }
 
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A set that cannot tell its size without reading its source, as a query.
+class TUncounted : public TMemDataSet {
+ public:
+  using TMemDataSet::TMemDataSet;
+  int64_t KnownRecordCount() override { return -1; }
+};
+
+TEST(PageLayout, ProgressEstimatesOnlyFromACountTheSetKnowsWithoutReading) {
+  for (const bool known : {true, false}) {
+    TLayout f;
+    TMemDataSet* ds = known ? new TMemDataSet(f.report.get()) : new TUncounted(f.report.get());
+    ds->AddField("n", ftInteger);
+    ds->Open();
+    for (int i = 1; i <= 3; ++i)
+      ds->AppendRecord({TMemValue(i)});
+    f.report->SetDataSet(ds);
+    f.Mark(f.Band(rbDetail, 40), "detail");
+    std::vector<std::pair<int, int>> seen;  // (records, total)
+    TRecordingDocument doc;
+    TDocumentPageSink sink(doc);
+    TReportRunOptions options;
+    options.Progress = [&](int, int records, int total) { seen.emplace_back(records, total); };
+    f.report->Print(sink, options);
+    const int total = known ? 3 : -1;
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, int>>{{1, total}, {2, total}, {3, total}, {3, total}}))
+        << (known ? "known" : "unknown");
+  }
+}
+
+}  // namespace
+}  // namespace kiv
