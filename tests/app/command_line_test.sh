@@ -24,6 +24,7 @@ for cmd in render design convert classes; do
   cmp -s "$work/h1" "$work/h2" || no "$cmd --help differs from help $cmd"
 done
 "$kivqr" help render | grep -q -- "--pages FROM-TO" || no "render help lacks --pages"
+"$kivqr" help render | grep -q -- "--param NAME=VALUE" || no "render help lacks --param"
 "$kivqr" help frobnicate >/dev/null 2>&1
 [ $? -eq 2 ] || no "help of an unknown command is not a usage error"
 
