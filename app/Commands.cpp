@@ -32,6 +32,8 @@ const TCommandHelp kCommandHelp[] = {
      "  --set Component.Property=Value\n"
      "                       change a published property before the run (repeatable); a\n"
      "                       string list (SQL, Lines, ...) takes its lines split at \\n\n"
+     "  --param NAME=VALUE   a parameter that every expression can name (repeatable): an\n"
+     "                       integer, a float with '.', True or False, else a string\n"
      "  --pages FROM-TO      write only pages FROM to TO (FROM-, -TO, or one page N)\n"
      "  --max-pages N        stop with an error past N pages (the report's MaxPages)\n"
      "  --progress           pages, records and the time left on standard error\n"

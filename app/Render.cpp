@@ -46,10 +46,11 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
     return args[++i];
   };
   auto number = [](const std::string& opt, const std::string& v) {
+    // Digits only: strtol would also take blanks and a sign.
+    if (v.empty() || v[0] < '0' || v[0] > '9') throw UsageError{opt + " needs a positive number"};
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n <= 0 || n > 1000000)
-      throw UsageError{opt + " needs a positive number"};
+    if (*end != '\0' || n <= 0 || n > 1000000) throw UsageError{opt + " needs a positive number"};
     return static_cast<int>(n);
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -1,6 +1,7 @@
 // kivqr set: edits published properties of a report file through the property editors, as a
 // form designer does, and writes the file back in its own format with only those changes.
 
+#include <cstdint>
 #include <string>
 
 #include "app/DesignCommands.h"
@@ -38,6 +39,32 @@ std::string WithLineFeeds(const std::string& text) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     out += text[i];
   }
+  return out;
+}
+
+// A binary file in the resource format (FF 0A 00, the name, flags, the size; what the IDE
+// writes) keeps its resource header around the new form, with the size of the new form.
+std::string InOriginalResource(const std::string& original, const std::string& form) {
+  if (original.compare(0, 3, std::string("\xFF\x0A\x00", 3)) != 0) return form;
+  size_t pos = 3;
+  if (pos < original.size() && static_cast<uint8_t>(original[pos]) == 0xFF) {
+    pos += 3;
+  } else {
+    pos = original.find('\0', pos);
+    if (pos == std::string::npos) return form;  // the reader refuses such a file
+    ++pos;
+  }
+  pos += 2;  // the flags
+  if (pos + 4 > original.size()) return form;
+  uint32_t old_size = 0;
+  for (int i = 0; i < 4; ++i)
+    old_size |= uint32_t(uint8_t(original[pos + i])) << (8 * i);
+  std::string out = original.substr(0, pos);
+  for (int i = 0; i < 4; ++i)
+    out += static_cast<char>((form.size() >> (8 * i)) & 0xFF);
+  out += form;
+  const size_t end = pos + 4 + size_t{old_size};
+  if (end < original.size()) out += original.substr(end);
   return out;
 }
 
@@ -116,7 +143,8 @@ int SetProperties(const std::vector<std::string>& args, const TGlobalOptions& gl
   kiv::TAtomicFileOptions options;
   options.inputs = &input_files;
   options.on_wait = [](const std::string& w) { Warn(w); };
-  std::string written = binary ? kiv::form::WriteBinaryForm(own) : kiv::form::WriteTextForm(own);
+  std::string written = binary ? InOriginalResource(bytes, kiv::form::WriteBinaryForm(own))
+                               : kiv::form::WriteTextForm(own);
   if (!binary && bytes.find("\r\n") == std::string::npos) written = WithLineFeeds(written);
   kiv::WriteFileAtomically(target, written, options);
   return 0;

@@ -304,6 +304,9 @@ using TNode = TQREvaluator::TNode;
 using TNodePtr = std::unique_ptr<TNode>;
 
 constexpr int kMaxDepth = 200;
+// A chain of one operator (1 + 1 + ...) nests its tree one level a link without nesting the
+// parser, and evaluating and freeing the tree recurse as deeply.
+constexpr int kMaxLinks = 1000;
 
 enum class TTok : uint8_t { End, Number, String, Ident, Op, LParen, RParen, Comma, Dot };
 
@@ -471,6 +474,17 @@ class TParser {
     TParser& p_;
   };
 
+  struct TChain {
+    explicit TChain(TParser& p) : p_(p) {}
+    ~TChain() { p_.links_ -= n_; }
+    void Link() {
+      ++n_;
+      if (++p_.links_ > kMaxLinks) p_.Fail(p_.tok_.pos, "the expression is nested too deeply");
+    }
+    TParser& p_;
+    int n_ = 0;
+  };
+
   static TNodePtr Make(TOp op, TNodePtr a, TNodePtr b = nullptr) {
     auto n = std::make_unique<TNode>();
     n->op = op;
@@ -481,9 +495,11 @@ class TParser {
 
   TNodePtr ParseOr() {
     TDepth d(*this);
+    TChain chain(*this);
     TNodePtr left = ParseAnd();
     while (IsKeyword(U"OR")) {
       Advance();
+      chain.Link();
       left = Make(TOp::Or, std::move(left), ParseAnd());
     }
     return left;
@@ -491,9 +507,11 @@ class TParser {
 
   TNodePtr ParseAnd() {
     TDepth d(*this);
+    TChain chain(*this);
     TNodePtr left = ParseNot();
     while (IsKeyword(U"AND")) {
       Advance();
+      chain.Link();
       left = Make(TOp::And, std::move(left), ParseNot());
     }
     return left;
@@ -510,6 +528,7 @@ class TParser {
 
   TNodePtr ParseComparison() {
     TDepth d(*this);
+    TChain chain(*this);
     TNodePtr left = ParseAdditive();
     while (tok_.kind == TTok::Op) {
       TOp op;
@@ -529,6 +548,7 @@ class TParser {
         break;
       }
       Advance();
+      chain.Link();
       left = Make(op, std::move(left), ParseAdditive());
     }
     return left;
@@ -536,10 +556,12 @@ class TParser {
 
   TNodePtr ParseAdditive() {
     TDepth d(*this);
+    TChain chain(*this);
     TNodePtr left = ParseMultiplicative();
     while (IsOp(U"+") || IsOp(U"-")) {
       const TOp op = IsOp(U"+") ? TOp::Add : TOp::Sub;
       Advance();
+      chain.Link();
       left = Make(op, std::move(left), ParseMultiplicative());
     }
     return left;
@@ -547,10 +569,12 @@ class TParser {
 
   TNodePtr ParseMultiplicative() {
     TDepth d(*this);
+    TChain chain(*this);
     TNodePtr left = ParseUnary();
     while (IsOp(U"*") || IsOp(U"/")) {
       const TOp op = IsOp(U"*") ? TOp::Mul : TOp::Div;
       Advance();
+      chain.Link();
       left = Make(op, std::move(left), ParseUnary());
     }
     return left;
@@ -732,6 +756,7 @@ class TParser {
   size_t i_ = 0;
   TToken tok_;
   int depth_ = 0;
+  int links_ = 0;
 };
 
 // ---- Evaluation ---------------------------------------------------------------------------

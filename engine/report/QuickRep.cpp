@@ -108,6 +108,19 @@ void CheckPageFits(const TCustomQuickRep& report, const TQRPageSink& sink, int d
   const TQRPage& page = *report.GetPage();
   check("Page.Width", page.WidthNative(), dpi_x, max.cx);
   check("Page.Length", page.LengthNative(), dpi_y, max.cy);
+  // Margins place every band: one beyond what the output takes cannot be a device position.
+  const auto check_margin = [&](const char* setting, TQRPage::Index i, int dpi, int max_px) {
+    const long double px = page.Margin(i) * dpi / kNativePerInch;
+    if (std::isfinite(px) && std::fabs(px) < max_px + 0.5L) return;
+    throw Exception(who + setting + " of " + mm(page.Margin(i)) +
+                    " mm is more than this output takes at " + std::to_string(dpi) + " dpi (" +
+                    mm(static_cast<long double>(max_px) * kNativePerInch / dpi) + " mm at most)");
+  };
+  check_margin("Page.TopMargin", TQRPage::TopMargin, dpi_y, max.cy);
+  check_margin("Page.BottomMargin", TQRPage::BottomMargin, dpi_y, max.cy);
+  check_margin("Page.LeftMargin", TQRPage::LeftMargin, dpi_x, max.cx);
+  check_margin("Page.RightMargin", TQRPage::RightMargin, dpi_x, max.cx);
+  check_margin("Page.ColumnSpace", TQRPage::ColumnSpace, dpi_x, max.cx);
   // Margins that meet would make every page empty, and a run would never end.
   const auto room = [&](const char* margins, Extended first, Extended second, Extended size,
                         const char* what) {

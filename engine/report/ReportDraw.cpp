@@ -32,6 +32,9 @@ class TToolsSaver {
 };
 
 void FrameSides(TCanvas& canvas, const TQRFrame& frame, const TRect& r, int tx, int ty) {
+  // The sides lie inside the rectangle: a thicker side covers it and no more.
+  tx = std::min(tx, r.Width());
+  ty = std::min(ty, r.Height());
   TToolsSaver saver(canvas);
   const TColor color = ColorToRGB(frame.GetColor());
   if (frame.GetStyle() == psClear) return;
@@ -72,7 +75,7 @@ void FrameSides(TCanvas& canvas, const TQRFrame& frame, const TRect& r, int tx, 
 
 int Thickness(int width, int dpi) {
   if (width < 0) return 1;
-  return std::max(1, static_cast<int>(Round(static_cast<Extended>(width) * dpi / 96)));
+  return std::max(1, SaturateToInt(Round(static_cast<Extended>(width) * dpi / 96)));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ for cmd in render design convert classes; do
   cmp -s "$work/h1" "$work/h2" || no "$cmd --help differs from help $cmd"
 done
 "$kivqr" help render | grep -q -- "--pages FROM-TO" || no "render help lacks --pages"
+"$kivqr" help render | grep -q -- "--param NAME=VALUE" || no "render help lacks --param"
 "$kivqr" help frobnicate >/dev/null 2>&1
 [ $? -eq 2 ] || no "help of an unknown command is not a usage error"
 
@@ -70,7 +71,7 @@ fi
 [ -e "$work/p3-1.png" ] && [ ! -e "$work/p3-2.png" ] || no "--pages 3 to PNG wrote $(ls "$work" | grep -c '^p3-')"
 "$kivqr" render "$report" --set "$db" -o "$work/m.pdf" --pages 1 --max-pages 2 2>"$work/err"
 [ $? -eq 1 ] && [ ! -e "$work/m.pdf" ] && grep -q MaxPages "$work/err" || no "--pages does not keep MaxPages: $(cat "$work/err")"
-for bad in 3-2 x - 0-1; do
+for bad in 3-2 x - 0-1 +2 " 2" 1-+3; do
   "$kivqr" render "$report" --set "$db" -o "$work/b.pdf" --pages "$bad" 2>/dev/null
   [ $? -eq 2 ] || no "--pages $bad is not a usage error"
 done

@@ -112,6 +112,15 @@ if [ -d "$corpus" ]; then
     if [ "$(head -c 4 "$f")" = "TPF0" ] && [ "$(head -c 4 "$work/$name.dfm")" != "TPF0" ]; then
       echo "FAIL: $name: a binary file written as text"; fail=1
     fi
+    # A binary file in the resource format keeps its header, the size made the new form's.
+    if [ "$(head -c 3 "$f" | od -An -tx1 | tr -d ' \n')" = "ff0a00" ]; then
+      hdr=$(($(head -c 64 "$f" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/ 54 50 46 30 .*//' | wc -w)))
+      if [ "$(head -c "$((hdr - 4))" "$f" | od -An -tx1)" != "$(head -c "$((hdr - 4))" "$work/$name.dfm" | od -An -tx1)" ] ||
+        [ "$(tail -c +"$((hdr + 1))" "$work/$name.dfm" | head -c 4)" != "TPF0" ] ||
+        [ "$(head -c "$hdr" "$work/$name.dfm" | tail -c 4 | od -An -tu4 | tr -d ' ')" -ne "$(($(wc -c <"$work/$name.dfm") - hdr))" ]; then
+        echo "FAIL: $name: the resource header is not kept"; fail=1
+      fi
+    fi
     "$kivqr" convert "$f" "$work/a.txt" && "$kivqr" convert "$work/$name.dfm" "$work/b.txt"
     changed=$(diff "$work/a.txt" "$work/b.txt" | grep '^[<>]' | grep -cv 'Tag = \|Frame.DrawTop = ')
     [ "$changed" -eq 0 ] || { echo "FAIL: $name: more than $prop changed"; diff "$work/a.txt" "$work/b.txt" | head; fail=1; }

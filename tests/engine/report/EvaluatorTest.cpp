@@ -221,6 +221,21 @@ TEST(Evaluator, DeepNestingIsASyntaxErrorNotACrash) {
   EXPECT_THROW(ev.Prepare(FromUtf8(deep)), EQRExprError);
   const std::string negs(100000, '-');
   EXPECT_THROW(ev.Prepare(FromUtf8(negs + "1")), EQRExprError);
+  // A long chain of one operator nests the tree as deeply without any brackets.
+  std::string chain = "1";
+  for (int i = 0; i < 200000; ++i)
+    chain += "+1";
+  EXPECT_THROW(ev.Prepare(FromUtf8(chain)), EQRExprError);
+  std::string ands = "TRUE";
+  for (int i = 0; i < 200000; ++i)
+    ands += " AND TRUE";
+  EXPECT_THROW(ev.Prepare(FromUtf8(ands)), EQRExprError);
+  // Chains of a length that real reports use still work.
+  chain = "1";
+  for (int i = 0; i < 500; ++i)
+    chain += "+1";
+  EXPECT_EQ(f.Eval(chain), "int 501");
+  EXPECT_EQ(f.Eval("(" + chain + ") * 2 + (" + chain + ")"), "int 1503");
 }
 
 TEST(Evaluator, AggregatesTakeInRecordsAndStartAgainOnReset) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,37 @@ TEST(PageLayout, ABandWiderThanThePaperIsPaintedWithinTheMargins) {
       right = std::max(right, op.rect.Right);
   }
   EXPECT_EQ(right, 2100 - 40);
+}
+
+// A frame lies inside its band however thick: solid or stroked, it covers at most the band,
+// and a stroked one of the largest width draws no more lines than the band has pixels.
+TEST(PageLayout, AFrameThickerThanItsBandStaysInsideIt) {
+  for (const TPenStyle style : {psSolid, psDot}) {
+    SCOPED_TRACE(style == psSolid ? "solid" : "dotted");
+    TLayout f;
+    TQRBand* band = f.Band(rbDetail, 100);
+    band->GetFrame()->SetDrawTop(true);
+    band->GetFrame()->SetDrawLeft(true);
+    band->GetFrame()->SetStyle(style);
+    band->GetFrame()->SetWidth(std::numeric_limits<int>::max());
+    TRecordingDocument doc;
+    TDocumentPageSink sink(doc);
+    TReportRunOptions options;
+    options.DpiX = options.DpiY = 254;
+    f.report->Print(sink, options);
+    size_t lines = 0;
+    for (const TRecordedOp& op : doc.Pages().at(0).ops) {
+      if (op.op == "fill_rect" && op.color != "#ffffff") {
+        EXPECT_GE(op.rect.Top, 100);
+        EXPECT_LE(op.rect.Bottom, 200);
+      } else if (op.op == "line") {
+        ++lines;
+        EXPECT_GE(std::min(op.from.Y, op.to.Y), 100);
+        EXPECT_LE(std::max(op.from.Y, op.to.Y), 200);
+      }
+    }
+    EXPECT_LE(lines, size_t{100 + 2000});
+  }
 }
 
 // Three columns 50 apart on the 2000 between the margins: each (2000 - 100) / 3 wide.

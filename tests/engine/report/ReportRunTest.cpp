@@ -182,6 +182,12 @@ TEST(ReportRun, APageTheOutputCannotTakeIsRefusedBeforeAnythingPrints) {
       {"no width", TQRPage::Width, 0, 600, false,
        "Report Rep: Page.Width of 0.0 mm is too small to print"},
       {"no resolution", TQRPage::Width, 2100, 0, false, "Report Rep: cannot print at 0 x 0 dpi"},
+      {"a margin past int", TQRPage::TopMargin, 1e10, 600, false,
+       "Report Rep: Page.TopMargin of 1000000000.0 mm is more than this output takes at 600 dpi "
+       "(90910141.1 mm at most)"},
+      {"a negative margin past PDF", TQRPage::LeftMargin, -30000000, 600, true,
+       "Report Rep: Page.LeftMargin of -3000000.0 mm is more than this output takes at 600 dpi "
+       "(2959314.1 mm at most)"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
