@@ -3,6 +3,7 @@
 
 #include "controls/CustomText.h"
 #include "controls/DBText.h"
+#include "controls/RichTexts.h"
 #include "controls/Shapes.h"
 #include "controls/Text.h"
 #include "controls/TextControlClasses.h"

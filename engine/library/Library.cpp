@@ -2,11 +2,13 @@
 
 #include <mutex>
 
+#include "controls/RichTextControlClasses.h"
 #include "controls/ShapeControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
 #include "engine/report/ReportClasses.h"
+#include "engine/richedit/RichEditClasses.h"
 #include "engine/typeinfo/PlatformClasses.h"
 
 namespace kiv {
@@ -25,9 +27,11 @@ void InitializeLibrary() {
     RegisterPlatformClasses(r);
     RegisterDataClasses(r);
     RegisterReportClasses(r);
+    RegisterRichEditClasses(r);
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
     RegisterShapeControlClasses(r);
+    RegisterRichTextControlClasses(r);
     r.Freeze();
   });
 }

@@ -27,7 +27,7 @@ struct TGroupState {
 
 struct TFontEntry {
   String name;
-  int charset = 0;
+  int charset = -1;
 };
 
 // The code page of a font character set, as the platform maps them.
@@ -378,7 +378,7 @@ class TRtfParser {
       if (w == "f") {
         if (!font_name_.empty()) FinishFont();
         font_num_ = param;
-        font_charset_ = 0;
+        font_charset_ = -1;
       } else if (w == "fcharset") {
         font_charset_ = param;
       }
@@ -663,8 +663,8 @@ class TRtfParser {
     TRichCharFormat f = s.chr;
     auto it = fonts_.find(s.font >= 0 ? s.font : deff_);
     if (it != fonts_.end() && !it->second.name.empty()) f.face = it->second.name;
-    if (it != fonts_.end())
-      f.charset = static_cast<uint8_t>(std::clamp(it->second.charset, 0, 255));
+    if (it != fonts_.end() && it->second.charset >= 0)
+      f.charset = static_cast<uint8_t>(std::min(it->second.charset, 255));
     if (cur_.runs.empty() || !(cur_.runs.back().format == f)) cur_.runs.push_back({String(), f});
     cur_.runs.back().text += c;
   }
@@ -762,7 +762,8 @@ class TRtfParser {
   int deff_ = 0;
   std::map<int, TFontEntry> fonts_;
   int font_num_ = 0;
-  int font_charset_ = 0;
+  // -1 until the entry names its character set.
+  int font_charset_ = -1;
   String font_name_;
   std::vector<TColor> colors_;
   TColorParts color_;
