@@ -7,6 +7,7 @@
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
+#include "engine/report/QRRichText.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/richedit/RichEditClasses.h"
 #include "engine/typeinfo/PlatformClasses.h"
@@ -28,6 +29,7 @@ void InitializeLibrary() {
     RegisterDataClasses(r);
     RegisterReportClasses(r);
     RegisterRichEditClasses(r);
+    RegisterQRRichTextClasses(r);
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
     RegisterShapeControlClasses(r);
