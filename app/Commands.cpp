@@ -4,6 +4,7 @@
 
 #include "engine/base/Files.h"
 #include "engine/base/OutputTarget.h"
+#include "engine/streaming/FormErrors.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/streaming/TextFormWriter.h"
 
@@ -15,7 +16,8 @@ void PrintHelp() {
       "\n"
       "commands:\n"
       "  render REPORT [-o OUT] [--format pdf|png|svg|json|txt|csv|html] [--dpi N]\n"
-      "         [--set Component.Property=Value ...] [--max-pages N] [--progress]\n"
+      "         [--set Component.Property=Value ...] [--param NAME=VALUE ...]\n"
+      "         [--max-pages N] [--progress]\n"
       "         [--search DIR ...] [--data NAME=FILE.csv|NAME=FILE:QUERY ...]\n"
       "                     print a report file with its data; the format comes from OUT's\n"
       "                     extension unless given; PNG and SVG write OUT-1.png, OUT-2.png, ...\n"
@@ -39,12 +41,19 @@ void PrintHelp() {
 int Convert(const std::vector<std::string>& args, const TGlobalOptions&) {
   if (args.size() != 2) throw UsageError{"convert needs IN and OUT"};
   kiv::form::TFormObject tree = kiv::form::ReadFormFile(args[0]);
+  std::string text;
+  try {
+    text = kiv::form::WriteTextForm(tree);
+  } catch (const kiv::EWriteError& e) {
+    // The writer names the object; the user needs the file too.
+    throw kiv::EWriteError(args[0] + ": " + e.what());
+  }
   kiv::TInputFiles inputs;
   inputs.Add(args[0]);
   kiv::TAtomicFileOptions options;
   options.inputs = &inputs;
   options.on_wait = [](const std::string& w) { Warn(w); };
-  kiv::WriteFileAtomically(args[1], kiv::form::WriteTextForm(tree), options);
+  kiv::WriteFileAtomically(args[1], text, options);
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/library/Library.h"
 #include "engine/persistence/PropertyText.h"
 #include "engine/report/DocumentPageSink.h"
+#include "engine/report/QREvaluator.h"
 #include "engine/report/QRExportFilter.h"
 #include "engine/report/ReportFile.h"
 
@@ -95,6 +96,7 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   std::string report_path, out, format_name;
   std::vector<std::string> sets;
   TReportInputs inputs;
+  std::vector<std::pair<std::string, std::string>> params;
   int dpi = 0, max_pages = 0;
   bool progress = false;
   bool lenient = global.Lenient;
@@ -119,6 +121,14 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
       dpi = number(a, need(i));
     } else if (a == "--set") {
       sets.push_back(need(i));
+    } else if (a == "--param") {
+      // A report parameter: a value every expression of the report can name.
+      const std::string& p = need(i);
+      const size_t eq = p.find('=');
+      if (eq == std::string::npos || eq == 0 ||
+          !kiv::IsValidIdent(std::string_view(p).substr(0, eq)))
+        throw UsageError{"--param needs NAME=VALUE with NAME an identifier, not '" + p + "'"};
+      params.emplace_back(p.substr(0, eq), p.substr(eq + 1));
     } else if (a == "--max-pages") {
       max_pages = number(a, need(i));
     } else if (a == "--progress") {
@@ -163,6 +173,9 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   for (const std::string& f : loaded.Files)
     input_files->Add(f);
   CollectInputs(*loaded.Root, *input_files);
+  for (const auto& [name, value] : params)
+    loaded.Report->GetEnvironment()->SetValue(
+        kiv::FromUtf8(name), kiv::TQREvEnvironment::ValueFromText(kiv::FromUtf8(value)));
 
   TProgressBar bar(progress);
   kiv::TReportRunOptions run;

@@ -3,6 +3,8 @@
 # KIVQR4 and KIVQR4ds take them whole.
 set(KIV_RUNTIME_MODULES "" CACHE INTERNAL "")
 set(KIV_DESIGN_MODULES "" CACHE INTERNAL "")
+# Other people's test data (real report files, oracle tables); tests skip what is absent.
+set(KIV_SHARED_DIR "${PROJECT_SOURCE_DIR}/../shared" CACHE PATH "shared test data folder")
 function(kiv_module)
   cmake_parse_arguments(M "DESIGN" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(${M_NAME} STATIC ${M_SOURCES})
@@ -24,7 +26,7 @@ function(kiv_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE
     KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KIV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    KIV_SHARED_DIR="${KIV_SHARED_DIR}")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 

@@ -45,6 +45,21 @@ int CalcRight(TScreenCanvas& Screen, StringView Text, uint32_t Flags) {
   return r.Right;
 }
 
+// Sets a background mode for its lifetime and puts the previous one back (0: none to restore).
+class TBkModeScope {
+ public:
+  TBkModeScope(HDC Dc, int Mode) : FDc(Dc), FPrevious(SetBkMode(Dc, Mode)) {}
+  ~TBkModeScope() {
+    if (FPrevious != 0) SetBkMode(FDc, FPrevious);
+  }
+  TBkModeScope(const TBkModeScope&) = delete;
+  TBkModeScope& operator=(const TBkModeScope&) = delete;
+
+ private:
+  HDC FDc;
+  int FPrevious;
+};
+
 }  // namespace
 
 TKivQRCustomText::TKivQRCustomText(TComponent* AOwner)
@@ -274,6 +289,7 @@ void TKivQRCustomText::PrintData(bool& Finished) {
     const StringView drawn = rest.substr(0, static_cast<size_t>(split.Draw));
 
     bool with_advances = false;
+    bool overflow = false;  // narrowed as far as it goes and still too wide: clip to the width
     if (split.Draw > 0) {
       TSize extent{};
       GetTextExtentPoint32(canvas.Handle(), drawn, &extent);
@@ -288,22 +304,26 @@ void TKivQRCustomText::PrintData(bool& Finished) {
         for (int i = split.Draw - 1; i >= 1; --i)
           advances[i] -= advances[i - 1];
         if (justify)
-          JustifyAdvances(advances, drawn, split.Spaces, slack, break_char);
+          JustifyAdvances(advances, drawn, WidenableSpaces(drawn, split.Spaces, break_char), slack,
+                          break_char);
         else
-          CompressAdvances(advances, slack);
+          overflow = CompressAdvances(advances, slack) < 0;
         with_advances = true;
       }
     }
     FNewParagraph = split.EndOfParagraph;
 
-    const int previous_mode = canvas.SetBkMode(TRANSPARENT);
-    if (with_advances) {
-      canvas.ExtTextOut(line.Left, line.Top, 0, nullptr, drawn, advances.data());
-    } else if (!drawn.empty()) {
-      TRect r = line;
-      canvas.DrawTextEx(drawn, r, flags, &params);
+    {
+      // The canvas outlives this control's output: its mode comes back also when drawing raises.
+      const TBkModeScope transparent(canvas.Handle(), TRANSPARENT);
+      if (with_advances) {
+        canvas.ExtTextOut(line.Left, line.Top, overflow ? ETO_CLIPPED : 0,
+                          overflow ? &line : nullptr, drawn, advances.data());
+      } else if (!drawn.empty()) {
+        TRect r = line;
+        canvas.DrawTextEx(drawn, r, flags, &params);
+      }
     }
-    if (previous_mode != 0) canvas.SetBkMode(previous_mode);
 
     if (report != nullptr && report->Exporting() && report->ExportFilter() != nullptr) {
       String out(drawn);
@@ -314,6 +334,7 @@ void TKivQRCustomText::PrintData(bool& Finished) {
     }
 
     FPrintPos += split.Consume;
+    if (!IsReprintPortion()) ++printed_lines_;
     used = next_used;
     y += line_height;
 
@@ -324,6 +345,10 @@ void TKivQRCustomText::PrintData(bool& Finished) {
     }
     first_line = false;
   }
+}
+
+int64_t TKivQRCustomText::PrintedMark() const {
+  return printed_lines_;
 }
 
 // ---- Sizing -------------------------------------------------------------------------------

@@ -105,6 +105,9 @@ class TKivQRCustomText : public TkzQRPrintable {
   bool IsAutoFloatHorEdge(TkzHorEdge Edge) override;
 
   void PrintData(bool& Finished) override;
+  /// The lines printed so far, reprints left out: a continuation that cannot place a line
+  /// does not count as progress, however far it grew.
+  int64_t PrintedMark() const override;
   /// Makes the data rectangle exactly as wide as the print text, keeping the edge that the
   /// alignment and the anchors fix; growth goes through ExpandHor.
   void UpdateAutosizedRect() override;
@@ -142,6 +145,7 @@ class TKivQRCustomText : public TkzQRPrintable {
  private:
   friend struct TTextControlPublisher;
   TCanvas& PrinterCanvas();
+  int64_t printed_lines_ = 0;
 };
 
 }  // namespace kiv

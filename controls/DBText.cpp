@@ -58,6 +58,9 @@ void TKivQRDBText::DetermineDefaultData() {
     FLines->Clear();
   } else if (ClassCast<TBlobField>(field) != nullptr) {
     FLines->SetText(field->AsString());
+  } else if (field->IsNull()) {
+    // A mask would format a missing value as zero or as the first day of the calendar.
+    FLines->SetText(field->DisplayText());
   } else if (!FMask.empty() && ClassCast<TNumericField>(field) != nullptr) {
     FLines->SetText(FormatFloat(FMask, field->AsFloat()));
   } else if (!FMask.empty() && ClassCast<TDateTimeField>(field) != nullptr) {

@@ -123,6 +123,11 @@ TkzLineSplit SplitLine(StringView Text, int Fit, char32_t BreakChar) {
   return out;
 }
 
+int WidenableSpaces(StringView Line, int Spaces, char32_t BreakChar) {
+  if (Spaces > 0 && !Line.empty() && Line[0] == BreakChar) return Spaces - 1;
+  return Spaces;
+}
+
 void JustifyAdvances(std::span<int> Advances, StringView Line, int Spaces, int Slack,
                      char32_t BreakChar) {
   if (Spaces <= 0 || Slack < 0) return;
@@ -139,16 +144,47 @@ void JustifyAdvances(std::span<int> Advances, StringView Line, int Spaces, int S
   }
 }
 
-void CompressAdvances(std::span<int> Advances, int Slack) {
-  if (Slack >= 0 || Advances.size() < 2) return;
+int CompressAdvances(std::span<int> Advances, int Slack) {
+  if (Slack >= 0) return 0;
+  if (Advances.size() < 2) return Slack;
   Slack = std::max(Slack, -std::numeric_limits<int>::max());  // -Slack must not overflow
   const int n = static_cast<int>(std::min<size_t>(Advances.size(), 0x7fffffff)) - 1;
   const TSpread s = MakeSpread(-Slack, n);
+  bool clamped = false;
   for (int i = 1; i <= n && Slack < 0; ++i) {
-    const int less = (s.Period != 0 && i % s.Period == 0) ? s.Odd : s.Base;
-    Advances[static_cast<size_t>(i)] -= less;
+    int& a = Advances[static_cast<size_t>(i)];
+    int less = (s.Period != 0 && i % s.Period == 0) ? s.Odd : s.Base;
+    if (less > a) {
+      // Glyphs must not run backwards: what this one cannot give, the wider ones give.
+      less = std::max(a, 0);
+      clamped = true;
+    }
+    a -= less;
     Slack += less;
   }
+  // Each further round either gives the rest or empties at least one more advance.
+  while (clamped && Slack < 0) {
+    int wide = 0;
+    for (int i = 1; i <= n; ++i)
+      wide += Advances[static_cast<size_t>(i)] > 0 ? 1 : 0;
+    if (wide == 0) break;
+    const TSpread r = MakeSpread(-Slack, wide);
+    clamped = false;
+    int k = 0;
+    for (int i = 1; i <= n && Slack < 0; ++i) {
+      int& a = Advances[static_cast<size_t>(i)];
+      if (a <= 0) continue;
+      ++k;
+      int less = (r.Period != 0 && k % r.Period == 0) ? r.Odd : r.Base;
+      if (less > a) {
+        less = a;
+        clamped = true;
+      }
+      a -= less;
+      Slack += less;
+    }
+  }
+  return Slack;
 }
 
 }  // namespace kiv

@@ -28,6 +28,10 @@ struct TkzLineSplit {
 /// consumed so that printing always advances.
 TkzLineSplit SplitLine(StringView Text, int Fit, char32_t BreakChar);
 
+/// How many of the Spaces break characters that SplitLine counted in the drawn Line can take
+/// extra width: all but a leading one, which has no advance before it to widen.
+int WidenableSpaces(StringView Line, int Spaces, char32_t BreakChar);
+
 /// Widens the BreakChar characters of a line by Slack (>= 0) pixels in all, spread over Spaces
 /// of them as evenly as integers allow. Advances[i] is the advance of Line[i]; both have the
 /// same length; the character at index 0 never gets extra width.
@@ -35,7 +39,9 @@ void JustifyAdvances(std::span<int> Advances, StringView Line, int Spaces, int S
                      char32_t BreakChar);
 
 /// Narrows every character but the first by -Slack (Slack < 0) pixels in all, spread as evenly
-/// as integers allow. Does nothing for fewer than two characters or Slack >= 0.
-void CompressAdvances(std::span<int> Advances, int Slack);
+/// as integers allow. No advance goes below zero: what a narrow character cannot give, the
+/// wider ones give. Returns what still does not fit (<= 0; 0 when everything fits); does nothing
+/// for fewer than two characters or Slack >= 0.
+int CompressAdvances(std::span<int> Advances, int Slack);
 
 }  // namespace kiv

@@ -52,7 +52,23 @@ void TkzQRPrintable::QRNotification(TObject* Sender, int Operation) {
 }
 
 int64_t TkzQRPrintable::ProgressMark() const {
-  return TQRPrintable::ProgressMark() + output_steps_;
+  int64_t children = 0;
+  bool holds_printables = false;
+  for (int i = 0; i < ControlCount(); ++i) {
+    if (const auto* child = ClassCast<TkzQRPrintable>(Controls(i))) {
+      holds_printables = true;
+      children += child->ProgressMark();
+    }
+  }
+  return TQRPrintable::ProgressMark() + (holds_printables ? children : PrintedMark());
+}
+
+int64_t TkzQRPrintable::PrintedMark() const {
+  return output_steps_;
+}
+
+bool TkzQRPrintable::IsReprintPortion() const {
+  return FPrintState == psMakeOutput && FPrevPrintState == psWaitReprint;
 }
 
 // ---- The print-state machine --------------------------------------------------------------
@@ -93,7 +109,7 @@ void TkzQRPrintable::Print(int OfsX, int OfsY) {
       break;
   }
   if (FPrintState == psMakeOutput) {
-    ++output_steps_;
+    if (!IsReprintPortion()) ++output_steps_;
     CalcDataRect();
     if (GetContinuedParentPrinting()) AdjustContinuedParentHeight();
     bool Finished = !FContinuedPrint;

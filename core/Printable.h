@@ -64,7 +64,8 @@ class TkzQRPrintable : public TQRPrintable {
   void QRNotification(TObject* Sender, int Operation) override;
   /// After a run: the printable children, then the inherited one.
   void UnPrepare() override;
-  /// Changes whenever the control made an output step (produced output or consumed content).
+  /// Changes when the control printed something new (PrintedMark); a control that holds
+  /// printables prints through them, so it changes with theirs.
   int64_t ProgressMark() const override;
 
   // ---- Message handlers ---------------------------------------------------------------------
@@ -157,6 +158,9 @@ class TkzQRPrintable : public TQRPrintable {
   bool FindNonComplited();
   void NotifySetInitialState();
   void SetInitialState();
+  /// Tells the control that the current pass of its parent's print loop skipped it, so that a
+  /// mark left by a group reset earlier in the pass cannot swallow the parent's next call.
+  void SkippedInPass() { reset_in_pass_ = false; }
 
   // ---- Zoom and drawing helpers -------------------------------------------------------------
 
@@ -181,6 +185,12 @@ class TkzQRPrintable : public TQRPrintable {
   /// Finished is true for a fresh portion, false for a continued one; leave it false when the
   /// rest must follow on the next page. May call Expand and ExpandHor.
   virtual void PrintData(bool& Finished);
+  /// The control's own share of ProgressMark. The default counts the output steps that do not
+  /// print again what an earlier page printed (ReprintAfterBreak); a control that can tell what
+  /// it put on the page counts that instead, so that a continuation that places nothing is seen.
+  virtual int64_t PrintedMark() const;
+  /// True during an output step that prints again in full what an earlier page printed.
+  bool IsReprintPortion() const;
   /// Prints the enabled printable children (skipping finished ones in a continued portion).
   virtual void PrintChilds(bool& AllFinished);
   virtual void CalcDataRect();
@@ -302,6 +312,8 @@ class TkzQRPrintable : public TQRPrintable {
 
   Extended Need(Extended Amount);
   Extended NeedH(TkzHorEdge Edge, Extended Amount);
+  /// The height a continued parent control had before this portion's growth; 0 otherwise.
+  Extended ContinuedParentStartHeight();
   int64_t output_steps_ = 0;
   // Set on the siblings after the control whose completion returned the group to
   // psNotPrinted: they completed this record on an earlier page, and the Print call that the

@@ -19,10 +19,21 @@ Extended TkzQRPrintable::ParentExpanded() {
 }
 
 Extended TkzQRPrintable::ParentExpansionExhausted() {
-  // In a continued parent, whose height starts from 0, everything above this control's bottom
-  // as it was before this portion's growth is occupied; otherwise the anchoring shift counts.
-  if (GetContinuedParentPrinting()) return FPositionsInfo->GetBottom() - FPositionsInfo->Expanded;
+  // In a continued parent everything above this control's bottom as it was before this
+  // portion's growth is occupied; otherwise the anchoring shift counts.
+  if (GetContinuedParentPrinting())
+    return FPositionsInfo->GetBottom() - FPositionsInfo->Expanded - ContinuedParentStartHeight();
   return FPositionsInfo->GetTop() - GetSize()->GetValue(2);
+}
+
+Extended TkzQRPrintable::ContinuedParentStartHeight() {
+  // A continued band starts from 0, but a continued control restarts with its continued print
+  // height (a unit and its frame): that much of it is there before it grows, so that the
+  // parent ends where its children end.
+  auto* printable = ClassCast<TkzQRPrintable>(GetParent());
+  if (printable == nullptr || !printable->FContinuedPrint) return 0;
+  const TKZQRPrintPositionsInfo& p = *printable->FPositionsInfo;
+  return p.GetBottom() - p.GetTop() - p.Expanded;
 }
 
 Extended TkzQRPrintable::Need(Extended Amount) {
@@ -158,10 +169,12 @@ Extended TkzQRPrintable::ParentExpandedHor(TkzHorEdge Edge) {
 }
 
 Extended TkzQRPrintable::NeedH(TkzHorEdge Edge, Extended Amount) {
+  // The edge as it lies now already includes this portion's growth at it, so the growth is not
+  // added again: the parent is asked for what is missing, once.
   const TkzFloatRect design = GetDesignRect();
   const Extended beyond = Edge == edLeft ? design.Left - FPositionsInfo->GetLeft()
                                          : FPositionsInfo->GetRight() - design.Right;
-  return FPositionsInfo->GetExpandedHor(Edge) + Amount - ParentExpandedHor(Edge) + beyond;
+  return Amount - ParentExpandedHor(Edge) + beyond;
 }
 
 bool TkzQRPrintable::ExpandHor(TkzHorEdge Edge, Extended Amount) {

@@ -31,7 +31,7 @@ void CheckTextRoundTrip(const TFormObject& tree) {
   try {
     text = WriteTextForm(tree);
   } catch (const kiv::EWriteError&) {
-    return;  // a tree the text syntax cannot hold (a binary file's null value, say)
+    return;  // a tree the text syntax cannot hold (a float with no text notation, say)
   }
   TFormObject again;
   try {

@@ -86,6 +86,12 @@ class TControl : public TComponent {
 
   bool GetEnabled() const { return enabled_; }
   virtual void SetEnabled(bool v);
+  /// The bounds a newer designer records beside the stored ones; kept as read.
+  struct TExplicitBounds {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+  };
+  TExplicitBounds Explicit;
+
   bool GetVisible() const { return visible_; }
   void SetVisible(bool v);
   TAlign GetAlign() const { return align_; }

@@ -9,10 +9,15 @@
 #include <unordered_map>
 
 #include "engine/data/CsvReader.h"
+#include "engine/data/Field.h"
 #include "engine/format/DateTime.h"
 #include "engine/format/FloatFormat.h"
 
 namespace kiv {
+
+namespace {
+constexpr size_t kMaxValueBytes = size_t{256} << 20;
+}  // namespace
 
 KIV_IMPLEMENT_CLASS(TCsvDataSet, TDataSet)
 
@@ -125,15 +130,6 @@ char OneAscii(const String& s, bool allow_empty, const char* what, const TCompon
 
 }  // namespace
 
-TCsvDataSet::TCsvDataSet(TComponent* AOwner)
-    : TDataSet(AOwner), field_types_(std::make_unique<TStringList>()) {
-  field_types_->OnChange = [this](TObject*) { SettingsChanged(); };
-}
-
-TCsvDataSet::~TCsvDataSet() {
-  DestroyCursor();
-}
-
 void TCsvDataSet::SettingsChanged() {
   if (GetActive()) Close();
 }
@@ -156,8 +152,131 @@ void TCsvDataSet::SetQuoteChar(const String& q) {
   quote_char_ = q;
 }
 
+TCsvDataSet::TCsvDataSet(TComponent* AOwner)
+    : TDataSet(AOwner),
+      field_types_(std::make_unique<TStringList>()),
+      master_link_(std::make_unique<TMasterDataLink>([this] { MasterChanged(); })) {
+  field_types_->OnChange = [this](TObject*) { SettingsChanged(); };
+}
+
+TCsvDataSet::~TCsvDataSet() {
+  DestroyCursor();
+  master_link_->SetDataSource(nullptr);
+}
+
+TDataSource* TCsvDataSet::GetDataSource() const {
+  return master_link_->GetDataSource();
+}
+
+void TCsvDataSet::SetDataSource(TDataSource* source) {
+  if (source == GetDataSource()) return;
+  if (source != nullptr && source->IsLinkedTo(this)) Error("Circular datalinks are not allowed");
+  master_link_->SetDataSource(source);
+}
+
+void TCsvDataSet::SetMasterFields(const String& fields) {
+  if (fields == master_fields_) return;
+  if (GetActive()) Close();
+  master_fields_ = fields;
+}
+
+void TCsvDataSet::MasterChanged() {
+  if (!GetActive() || requerying_) return;
+  requerying_ = true;
+  try {
+    Requery();
+  } catch (...) {
+    requerying_ = false;
+    throw;
+  }
+  requerying_ = false;
+}
+
+void TCsvDataSet::InternalRequery() {
+  Filter();
+}
+
+void TCsvDataSet::Filter() {
+  filtered_ = GetDataSource() != nullptr;
+  visible_.clear();
+  if (!filtered_) return;
+  // The pairs: detail column, master field name.
+  std::vector<std::pair<size_t, std::string>> pairs;
+  const std::string spec = ToUtf8(master_fields_);
+  size_t from = 0;
+  while (from <= spec.size()) {
+    size_t to = spec.find(';', from);
+    if (to == std::string::npos) to = spec.size();
+    std::string part = spec.substr(from, to - from);
+    from = to + 1;
+    auto trim = [](std::string t) {
+      const size_t a = t.find_first_not_of(" \t");
+      if (a == std::string::npos) return std::string();
+      return t.substr(a, t.find_last_not_of(" \t") - a + 1);
+    };
+    const size_t eq = part.find('=');
+    const std::string detail = trim(part.substr(0, eq));
+    const std::string master = eq == std::string::npos ? detail : trim(part.substr(eq + 1));
+    if (detail.empty() && master.empty()) continue;
+    size_t col = columns_;
+    const std::vector<TFieldDef>& defs = FieldDefs();
+    for (size_t c = 0; c < columns_ && c < defs.size(); ++c) {
+      if (SameText(defs[c].Name, FromUtf8(detail))) col = c;
+    }
+    if (col == columns_) Error("MasterFields: '" + detail + "' matches no field");
+    pairs.emplace_back(col, master);
+  }
+  if (pairs.empty()) Error("MasterFields names no field to match the master with");
+  TDataSet* master = master_link_->GetActive() ? master_link_->GetDataSet() : nullptr;
+  if (master == nullptr || (master->Bof() && master->Eof())) return;
+  std::vector<TField*> masters;
+  for (const auto& [col, name] : pairs) {
+    TField* f = master->FindField(name);
+    if (f == nullptr) {
+      const std::string mname = master->GetName().empty() ? master->ClassName() : master->GetName();
+      Error("MasterFields: '" + name + "' matches no field of the master data set " + mname);
+    }
+    if (f->IsNull()) return;  // a null never matches
+    masters.push_back(f);
+  }
+  for (int64_t r = 0; r < rows_; ++r) {
+    const TCell* row = cells_.data() + static_cast<size_t>(r) * columns_;
+    bool match = true;
+    for (size_t i = 0; i < pairs.size() && match; ++i) {
+      const TCell& cell = row[pairs[i].first];
+      TField& f = *masters[i];
+      switch (cell.Kind) {
+        case TValueKind::Null:
+          match = false;
+          break;
+        case TValueKind::Text:
+          match = std::string_view(text_.data() + cell.Int, cell.Length) == ToUtf8(f.AsString());
+          break;
+        default: {
+          const double v = cell.Kind == TValueKind::Float || cell.Kind == TValueKind::DateTime
+                               ? cell.Float
+                               : static_cast<double>(cell.Int);
+          try {
+            match = f.AsFloat() == v;
+          } catch (const Exception&) {
+            match = false;  // a text that is no number equals no number
+          }
+          break;
+        }
+      }
+    }
+    if (match) visible_.push_back(r);
+  }
+}
+
 void TCsvDataSet::InternalOpen() {
   Load();
+  try {
+    Filter();
+  } catch (...) {
+    InternalClose();
+    throw;
+  }
 }
 
 void TCsvDataSet::InternalInitFieldDefs() {
@@ -172,12 +291,14 @@ void TCsvDataSet::InternalClose() {
   cells_.shrink_to_fit();
   rows_ = 0;
   columns_ = 0;
+  visible_.clear();
+  filtered_ = false;
 }
 
 bool TCsvDataSet::InternalGetRecord(int64_t index) {
-  if (index < 0 || index >= rows_) return false;
+  if (index < 0 || index >= InternalRecordCount()) return false;
   std::vector<TFieldValue>& cur = CurrentRecord();
-  const TCell* row = cells_.data() + static_cast<size_t>(index) * columns_;
+  const TCell* row = cells_.data() + static_cast<size_t>(RowOf(index)) * columns_;
   for (size_t c = 0; c < columns_ && c < cur.size(); ++c) {
     const TCell& cell = row[c];
     TFieldValue& v = cur[c];
@@ -293,7 +414,10 @@ void TCsvDataSet::Load() {
                                     " but the header has " + std::to_string(columns_));
     }
     for (const auto& [start, length] : fields) {
-      if (length > UINT32_MAX) fail(reader.RecordLine(), "a value is too long");
+      // The same bound as a database value: one field never holds a runaway file.
+      if (length > kMaxValueBytes)
+        fail(reader.RecordLine(),
+             "a value of more than " + std::to_string(kMaxValueBytes >> 20) + " MiB");
       TCell cell;
       cell.Int = static_cast<int64_t>(start);
       cell.Length = static_cast<uint32_t>(length);

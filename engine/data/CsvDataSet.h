@@ -18,6 +18,8 @@
 
 #include "engine/components/Strings.h"
 #include "engine/data/DataSet.h"
+#include "engine/data/DataSource.h"
+#include "engine/data/MasterDataLink.h"
 
 namespace kiv {
 
@@ -40,12 +42,29 @@ class TCsvDataSet : public TDataSet {
   TStrings* GetFieldTypes() const { return field_types_.get(); }
   void SetFieldTypes(const TStrings* types) { field_types_->Assign(types); }
 
+  /// Master/detail: with a master source set, only the records whose MasterFields equal the
+  /// master's current record are visible, and the set follows the master as it scrolls, changes
+  /// or opens; while the master is closed or empty no record is visible. Raises EDatabaseError
+  /// "Circular datalinks are not allowed" when the source's set depends on this one.
+  TDataSource* GetDataSource() const;
+  void SetDataSource(TDataSource* source);
+  TDataSource* GetMasterSource() const override { return GetDataSource(); }
+  /// The fields matched with a master: "detail=master" pairs separated by ';', or one name for
+  /// a field of that name in both. Text values compare as text, others as numbers; a null
+  /// never matches. Open raises when a name matches no field, or when a master source is set
+  /// without master fields.
+  const String& GetMasterFields() const { return master_fields_; }
+  void SetMasterFields(const String& fields);
+
  protected:
   void InternalOpen() override;
   void InternalClose() override;
   bool InternalGetRecord(int64_t index) override;
-  int64_t InternalRecordCount() override { return rows_; }
+  int64_t InternalRecordCount() override {
+    return filtered_ ? static_cast<int64_t>(visible_.size()) : rows_;
+  }
   void InternalInitFieldDefs() override;
+  void InternalRequery() override;
 
  private:
   // One cell in 16 bytes: a number, or text at [Int, Int + Length) of text_.
@@ -59,6 +78,12 @@ class TCsvDataSet : public TDataSet {
   };
   void Load();
   void SettingsChanged();
+  void MasterChanged();
+  // Fills visible_ from the master's current record (filtered_ false without a master).
+  void Filter();
+  int64_t RowOf(int64_t index) const {
+    return filtered_ ? visible_[static_cast<size_t>(index)] : index;
+  }
 
   String file_name_;
   String delimiter_ = U",";
@@ -68,6 +93,11 @@ class TCsvDataSet : public TDataSet {
   std::vector<TCell> cells_;
   int64_t rows_ = 0;
   size_t columns_ = 0;
+  std::unique_ptr<TMasterDataLink> master_link_;
+  String master_fields_;
+  std::vector<int64_t> visible_;  // rows matching the master, when filtered_
+  bool filtered_ = false;
+  bool requerying_ = false;
 };
 
 }  // namespace kiv

@@ -63,6 +63,9 @@ void RegisterDataClasses(TClassRegistry& r) {
       .Str("QuoteChar", &TCsvDataSet::GetQuoteChar, &TCsvDataSet::SetQuoteChar)
       .Stored([](TCsvDataSet& d) { return d.GetQuoteChar() != U"\""; })
       .Object<TStrings>("FieldTypes", &TCsvDataSet::GetFieldTypes)
+      .Component<TDataSource>("DataSource", &TCsvDataSet::GetDataSource,
+                              &TCsvDataSet::SetDataSource)
+      .Str("MasterFields", &TCsvDataSet::GetMasterFields, &TCsvDataSet::SetMasterFields)
       .Group(kGroup);
   r.Register<TMemDataSet>().Group(kGroup);
 

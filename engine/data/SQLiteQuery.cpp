@@ -496,31 +496,10 @@ struct TSQLiteQuery::TCursor {
   }
 };
 
-// Hears the master's source and re-runs the query; not a visual control, so it keeps hearing
-// while the master's controls are disabled.
-class TSQLiteQuery::TMasterLink : public TDataLink {
- public:
-  explicit TMasterLink(TSQLiteQuery& query) : query_(query) { SetVisualControl(false); }
-
- protected:
-  void ActiveChanged() override { query_.MasterChanged(); }
-  void DataSetChanged() override { query_.MasterChanged(); }
-  void DataSetScrolled(int64_t distance) override {
-    if (distance != 0) query_.MasterChanged();
-  }
-  void RecordChanged(TField* field) override {
-    if (field == nullptr) query_.MasterChanged();
-  }
-  void LayoutChanged() override { query_.MasterChanged(); }
-
- private:
-  TSQLiteQuery& query_;
-};
-
 TSQLiteQuery::TSQLiteQuery(TComponent* AOwner)
     : TDataSet(AOwner),
       sql_(std::make_unique<TStringList>()),
-      master_link_(std::make_unique<TMasterLink>(*this)) {
+      master_link_(std::make_unique<TMasterDataLink>([this] { MasterChanged(); })) {
   sql_->OnChange = [this](TObject*) { SqlChanged(); };
 }
 
@@ -571,6 +550,10 @@ std::string TSQLiteQuery::SourceFile() const {
   return ResolvePath(name);
 }
 
+namespace {
+constexpr int kMaxValueBytes = 256 << 20;
+}  // namespace
+
 void TSQLiteQuery::OpenCursor(bool for_field_defs) {
   auto c = std::make_unique<TCursor>();
   const std::string name = ToUtf8(database_name_);
@@ -589,6 +572,9 @@ void TSQLiteQuery::OpenCursor(bool for_field_defs) {
     Error("cannot open database file '" + path + "': " + why);
   }
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // One value may hold at most this much: a 1 GB blob would otherwise be read whole. SQLite
+  // answers a larger one with "string or blob too big", which names this set.
+  sqlite3_limit(c->db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(c->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 0);

@@ -20,6 +20,7 @@
 #include "engine/components/Strings.h"
 #include "engine/data/DataSet.h"
 #include "engine/data/DataSource.h"
+#include "engine/data/MasterDataLink.h"
 
 namespace kiv {
 
@@ -61,7 +62,6 @@ class TSQLiteQuery : public TDataSet {
   void InternalRequery() override;
 
  private:
-  class TMasterLink;
   struct TCursor;
   void SqlChanged();
   void MasterChanged();
@@ -70,7 +70,7 @@ class TSQLiteQuery : public TDataSet {
 
   String database_name_;
   std::unique_ptr<TStringList> sql_;
-  std::unique_ptr<TMasterLink> master_link_;
+  std::unique_ptr<TMasterDataLink> master_link_;
   std::unique_ptr<TCursor> cursor_;
   size_t cache_limit_ = 2u << 20;
   int64_t executions_ = 0;

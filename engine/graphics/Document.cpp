@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
+#include <string>
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Exception.h"
@@ -252,11 +254,37 @@ void TPageDocument::CheckOpen() const {
   if (aborted_) throw Exception("The document was aborted");
 }
 
+TSize TPageDocument::MaxPageSize(TOutputFormat format, int dpi_x, int dpi_y) {
+  constexpr int kMaxInt = std::numeric_limits<int>::max();
+  switch (format) {
+    case TOutputFormat::Png:
+      return TSize{32767, 32767};
+    case TOutputFormat::Pdf:
+    case TOutputFormat::Svg: {
+      // Past 2^23 points cairo's fixed-point coordinates overflow and it aborts.
+      constexpr double kMaxPoints = 8388607;
+      const auto pixels = [](int dpi) {
+        return dpi <= 0 ? 0 : static_cast<int>(std::min<double>(kMaxInt, kMaxPoints * dpi / 72));
+      };
+      return TSize{pixels(dpi_x), pixels(dpi_y)};
+    }
+    case TOutputFormat::Recording:
+      break;
+  }
+  return TSize{kMaxInt, kMaxInt};
+}
+
 TCanvas& TPageDocument::BeginPage(int width, int height, int dpi_x, int dpi_y) {
   CheckOpen();
   if (in_page_) throw Exception("A page is already begun");
   if (width <= 0 || height <= 0 || dpi_x <= 0 || dpi_y <= 0)
     throw Exception("Invalid page size or resolution");
+  if (const TSize max = MaxPageSize(dpi_x, dpi_y); width > max.cx || height > max.cy) {
+    throw Exception("A page of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels is larger than this output takes at " + std::to_string(dpi_x) + " x " +
+                    std::to_string(dpi_y) + " dpi (" + std::to_string(max.cx) + " x " +
+                    std::to_string(max.cy) + " at most)");
+  }
   detail::TPageSetup page;
   page.number = pages_ + 1;
   page.width = width;

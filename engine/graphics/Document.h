@@ -66,8 +66,8 @@ class TPageDocument {
   TPageDocument& operator=(const TPageDocument&) = delete;
 
   /// Starts a page of width x height device pixels at dpi_x x dpi_y (a 600-dpi A4 page is
-  /// 4961 x 7016; at 254 dpi one pixel is 0.1 mm). Raises Exception when a page is open or
-  /// the document was committed or aborted.
+  /// 4961 x 7016; at 254 dpi one pixel is 0.1 mm). Raises Exception when a page is open, the
+  /// document was committed or aborted, or the size is not positive or beyond MaxPageSize.
   TCanvas& BeginPage(int width, int height, int dpi_x = 600, int dpi_y = 600);
   /// Writes the page and frees it.
   void EndPage();
@@ -76,6 +76,12 @@ class TPageDocument {
   void Commit();
   /// Removes every temporary; the targets stay as they were.
   void Abort();
+
+  /// The largest page a format takes, in device pixels at dpi_x x dpi_y: PNG 32767 pixels a
+  /// side (cairo's image limit), PDF and SVG 8388607 points a side (cairo's coordinate range,
+  /// about 2.96 km), the recording any positive int. BeginPage refuses larger pages.
+  static TSize MaxPageSize(TOutputFormat format, int dpi_x, int dpi_y);
+  TSize MaxPageSize(int dpi_x, int dpi_y) const { return MaxPageSize(format_, dpi_x, dpi_y); }
 
   TOutputFormat Format() const { return format_; }
   bool InPage() const { return in_page_; }

@@ -4,6 +4,8 @@
 
 #include "controls/RichTextControlClasses.h"
 #include "controls/ShapeControlClasses.h"
+#include "controls/ContainerControlClasses.h"
+#include "controls/ExprControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
@@ -33,6 +35,8 @@ void InitializeLibrary() {
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
     RegisterShapeControlClasses(r);
+    RegisterContainerControlClasses(r);
+    RegisterExprControlClasses(r);
     RegisterRichTextControlClasses(r);
     r.Freeze();
   });

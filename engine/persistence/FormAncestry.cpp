@@ -55,6 +55,7 @@ void CollectNames(const TFormObject& node, TNames& own, TNames& inherited) {
 struct TCandidate {
   std::string path;
   TFormObject tree;
+  bool binary = false;
   TNames own, inherited;
   // The ancestor's index once known; -1 for none.
   std::optional<int> ancestor;
@@ -145,7 +146,9 @@ class TAncestorFinder {
     TCandidate c;
     c.path = file.string();
     try {
-      c.tree = form::ReadFormFile(c.path);
+      form::TFormSource source;
+      c.tree = form::ReadFormFile(c.path, &source);
+      c.binary = source.Binary;
     } catch (const std::exception&) {
       return;  // not a form this system reads: not an ancestor either
     }
@@ -273,7 +276,7 @@ TAncestry FindAncestors(const std::string& path, const TFormObject& tree,
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     TCandidate& c = finder.Candidate(*it);
-    result.Chain.push_back({c.path, std::move(c.tree)});
+    result.Chain.push_back({c.path, std::move(c.tree), c.binary});
   }
   return result;
 }

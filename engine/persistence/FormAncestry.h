@@ -15,6 +15,7 @@ namespace kiv {
 struct TAncestorForm {
   std::string Path;
   form::TFormObject Tree;
+  bool Binary = false;  // positions in messages are byte offsets
 };
 
 struct TAncestry {

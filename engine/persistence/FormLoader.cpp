@@ -97,7 +97,7 @@ class TLoader {
   // Components made by this load, for clean-up after a failure.
   const std::vector<TComponent*>& Created() const { return created_; }
 
-  std::string Where(int line) const { return src_.FileName + "(" + std::to_string(line) + ")"; }
+  std::string Where(int line) const { return form::Where(src_, line); }
   [[noreturn]] void Fail(int line, const std::string& msg) const {
     throw EReadError(Where(line) + ": " + msg);
   }
@@ -333,13 +333,13 @@ class TLoader {
         if (value.Type != TValueType::Ident) return mismatch("a handler name");
         const std::any* h = opt_.Handlers != nullptr ? opt_.Handlers->Find(value.Ident) : nullptr;
         if (h == nullptr) {
+          // The handlers of a form live in its application's code, which is not here: the
+          // form still loads, with the event empty.
           const std::string msg = what + ": handler " + value.Ident + " is not registered";
-          if (opt_.Lenient) {
-            Warn(line, msg + "; event left empty");
-            owner.SetEventHandlerName(p->Name, value.Ident);
-            return;
-          }
-          Fail(line, msg);
+          if (opt_.StrictHandlers) Fail(line, msg);
+          Warn(line, msg + "; event left empty");
+          owner.SetEventHandlerName(p->Name, value.Ident);
+          return;
         }
         Guard(line, what, [&] { p->SetEvent(obj, h); });
         owner.SetEventHandlerName(p->Name, value.Ident);
@@ -470,13 +470,14 @@ void LoadFormInto(TComponent& root, const TFormObject& tree, const form::TFormSo
 
 TOwned<TComponent> LoadFormFile(const std::string& path, const TClassRegistry& registry,
                                 const TFormLoadOptions& options) {
-  form::TFormObject tree = form::ReadFormFile(path);
+  form::TFormSource source;
+  form::TFormObject tree = form::ReadFormFile(path, &source);
   TFormLoadOptions opt = options;
   if (opt.BaseDir.empty()) {
     size_t slash = path.find_last_of('/');
     opt.BaseDir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   }
-  return LoadForm(tree, form::TFormSource{path}, registry, opt);
+  return LoadForm(tree, source, registry, opt);
 }
 
 }  // namespace kiv

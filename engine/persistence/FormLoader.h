@@ -27,12 +27,15 @@ class TFormRegistry {
 };
 
 struct TFormLoadOptions {
-  /// Skip unknown classes and properties (and unresolved references and handlers) with a
-  /// warning each, instead of failing.
+  /// Skip unknown classes and properties (and unresolved references) with a warning each,
+  /// instead of failing.
   bool Lenient = false;
   const THandlerRegistry* Handlers = nullptr;
+  /// Fail on a handler that Handlers does not hold; otherwise it is one warning and the event
+  /// stays empty, in lenient mode or not.
+  bool StrictHandlers = false;
   TFormRegistry* Forms = nullptr;  // other loaded forms; the new root is added on success
-  /// Receives one line per warning (lenient mode).
+  /// Receives one line per warning.
   std::function<void(const std::string&)> Warn;
   /// Picks a class for an object whose class is unknown (a form's own class, say); nullptr to
   /// treat it as unknown. Tried before failing or skipping.

@@ -14,6 +14,7 @@ class TDocumentPageSink : public TQRPageSink {
     return doc_.BeginPage(w, h, dpi_x, dpi_y);
   }
   void EndPage() override { doc_.EndPage(); }
+  TSize MaxPageSize(int dpi_x, int dpi_y) const override { return doc_.MaxPageSize(dpi_x, dpi_y); }
 
  private:
   TPageDocument& doc_;

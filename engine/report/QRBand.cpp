@@ -16,7 +16,9 @@ KIV_IMPLEMENT_CLASS(TQRBand, TQRCustomBand)
 KIV_IMPLEMENT_CLASS(TQRChildBand, TQRCustomBand)
 KIV_IMPLEMENT_CLASS(TQRSubDetail, TQRCustomBand)
 KIV_IMPLEMENT_CLASS(TQRGroup, TQRCustomBand)
-KIV_IMPLEMENT_CLASS(TQRLoopBand, TQRCustomBand)
+KIV_IMPLEMENT_CLASS(TQRRepeatBand, TQRCustomBand)
+KIV_IMPLEMENT_CLASS(TQRLoopBand, TQRRepeatBand)
+KIV_IMPLEMENT_CLASS(TQRStringsBand, TQRRepeatBand)
 
 namespace {
 Extended BandPixelsPerNative(const TQRCustomBand& band) {
@@ -106,9 +108,17 @@ void TQRCustomBand::ExpandBand(Extended Amount, Extended& NewTop, bool& Expanded
   Expanded = true;
 }
 
+void TQRCustomBand::SetLinkBand(TQRCustomBand* b) {
+  if (b == this) b = nullptr;  // a band is always on its own page
+  link_band_ = b;
+  if (b != nullptr) FreeNotification(b);
+}
+
 void TQRCustomBand::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == child_band_) child_band_ = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == child_band_) child_band_ = nullptr;
+  if (AComponent == link_band_) link_band_ = nullptr;
 }
 
 void TQRCustomBand::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -234,6 +244,26 @@ void TQRGroup::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == master_) master_ = nullptr;
 }
 
-TQRLoopBand::TQRLoopBand(TComponent* AOwner) : TQRCustomBand(AOwner) {}
+void TQRRepeatBand::SetMaster(TComponent* m) {
+  master_ = m;
+  if (m != nullptr) FreeNotification(m);
+}
+
+void TQRRepeatBand::Notification(TComponent* AComponent, TOperation Operation) {
+  TQRCustomBand::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == master_) master_ = nullptr;
+}
+
+TQRLoopBand::TQRLoopBand(TComponent* AOwner) : TQRRepeatBand(AOwner) {}
+
+TQRStringsBand::TQRStringsBand(TComponent* AOwner)
+    : TQRRepeatBand(AOwner), items_(std::make_unique<TStringList>()) {}
+
+TQRStringsBand::~TQRStringsBand() = default;
+
+String TQRStringsBand::GetItem() const {
+  const int i = GetIteration() - 1;
+  return i >= 0 && i < items_->Count() ? (*items_)[i] : String();
+}
 
 }  // namespace kiv

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/components/Strings.h"
 #include "engine/controls/CustomControl.h"
 #include "engine/report/QRFrame.h"
 #include "engine/report/QRUnits.h"
@@ -69,6 +70,19 @@ class TQRCustomBand : public TCustomControl {
   void SetAlignToBottom(bool v) { align_to_bottom_ = v; }
   bool GetTransparentBand() const { return transparent_band_; }
   void SetTransparentBand(bool v) { transparent_band_ = v; }
+  /// A band that prints in columns starts a new column (a new page from the last column)
+  /// unless its column is still empty.
+  bool GetForceNewColumn() const { return force_new_column_; }
+  void SetForceNewColumn(bool v) { force_new_column_ = v; }
+  /// The band is not split over two pages: when it does not finish in the room left on the
+  /// page it starts on the next one (unless it started at the top of a page or column).
+  bool GetKeepOnOnePage() const { return keep_on_one_page_; }
+  void SetKeepOnOnePage(bool v) { keep_on_one_page_ = v; }
+  /// A band that must print on the same page as this one (a group header's first detail,
+  /// say): this band moves to the next page or column unless both fit. Links may chain; not
+  /// owned.
+  TQRCustomBand* GetLinkBand() const { return link_band_; }
+  void SetLinkBand(TQRCustomBand* b);
 
   /// The child band printed right after this one, or nullptr.
   TQRChildBand* GetChildBand() const { return child_band_; }
@@ -91,6 +105,14 @@ class TQRCustomBand : public TCustomControl {
   TQRBandBeforePrintEvent BeforePrint;
   TQRBandAfterPrintEvent AfterPrint;
 
+  /// The designer's height pre-calculation switch and a child band's print order (0 after
+  /// its parent); kept as read.
+  struct TKeptValues {
+    bool PreCaluculateBandHeight = false;
+    int PrintOrder = 0;
+  };
+  TKeptValues Kept;
+
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Loaded() override;
@@ -108,6 +130,9 @@ class TQRCustomBand : public TCustomControl {
   bool force_new_page_ = false;
   bool align_to_bottom_ = false;
   bool transparent_band_ = false;
+  bool force_new_column_ = false;
+  bool keep_on_one_page_ = false;
+  TQRCustomBand* link_band_ = nullptr;
   TQRChildBand* child_band_ = nullptr;
   Extended expanded_ = 0;
   bool syncing_bounds_ = false;
@@ -155,6 +180,9 @@ class TQRSubDetail : public TQRCustomBand {
   void SetFooterBand(TQRCustomBand* b);
   bool GetPrintIfEmpty() const { return print_if_empty_; }
   void SetPrintIfEmpty(bool v) { print_if_empty_ = v; }
+  /// Each record prints before its master's band instead of after it.
+  bool GetPrintBefore() const { return print_before_; }
+  void SetPrintBefore(bool v) { print_before_ = v; }
 
   /// Clients hear QRNotification(this, 0) each time the master advances a record.
   void AddNotifyClient(TComponent* client);
@@ -169,6 +197,7 @@ class TQRSubDetail : public TQRCustomBand {
   TQRCustomBand* header_ = nullptr;
   TQRCustomBand* footer_ = nullptr;
   bool print_if_empty_ = true;
+  bool print_before_ = false;
   std::vector<TComponent*> clients_;
 };
 
@@ -184,24 +213,69 @@ class TQRGroup : public TQRCustomBand {
   void SetFooterBand(TQRCustomBand* b);
   TComponent* GetMaster() const { return master_; }
   void SetMaster(TComponent* m);
+  /// While the group is open (its header printed, its footer not yet), each new page prints
+  /// the header again below the page's headers.
+  bool GetReprintOnNewPage() const { return reprint_on_new_page_; }
+  void SetReprintOnNewPage(bool v) { reprint_on_new_page_ = v; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   String expression_;
+  bool reprint_on_new_page_ = false;
   TQRCustomBand* footer_ = nullptr;
   TComponent* master_ = nullptr;
 };
 
-/// A detail band printed PrintCount times per master record.
-class TQRLoopBand : public TQRCustomBand {
-  KIV_CLASS(TQRLoopBand, TQRCustomBand)
+/// A detail band printed a number of times for each record of its master (the report when
+/// Master is nullptr or not a sub-detail, else that sub-detail), after the master's band or,
+/// with PrintBefore, before it.
+class TQRRepeatBand : public TQRCustomBand {
+  KIV_CLASS(TQRRepeatBand, TQRCustomBand)
+ public:
+  explicit TQRRepeatBand(TComponent* AOwner) : TQRCustomBand(AOwner) {}
+  TComponent* GetMaster() const { return master_; }
+  void SetMaster(TComponent* m);
+  bool GetPrintBefore() const { return print_before_; }
+  void SetPrintBefore(bool v) { print_before_ = v; }
+  /// How many times the band prints for one master record.
+  virtual int Repeats() const = 0;
+  /// The pass being printed, from 1; 0 outside one (for BeforePrint handlers).
+  int GetIteration() const { return iteration_; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TReportRun;
+  TComponent* master_ = nullptr;
+  bool print_before_ = false;
+  int iteration_ = 0;
+};
+
+/// A band printed PrintCount times per master record.
+class TQRLoopBand : public TQRRepeatBand {
+  KIV_CLASS(TQRLoopBand, TQRRepeatBand)
  public:
   explicit TQRLoopBand(TComponent* AOwner);
   int GetPrintCount() const { return print_count_; }
   void SetPrintCount(int n) { print_count_ = n < 0 ? 0 : n; }
+  int Repeats() const override { return print_count_; }
 
  private:
   int print_count_ = 1;
+};
+
+/// A band printed once per line of Items for each master record.
+class TQRStringsBand : public TQRRepeatBand {
+  KIV_CLASS(TQRStringsBand, TQRRepeatBand)
+ public:
+  explicit TQRStringsBand(TComponent* AOwner);
+  ~TQRStringsBand() override;
+  TStringList* GetItems() const { return items_.get(); }
+  int Repeats() const override { return items_->Count(); }
+  /// The line of the pass being printed; empty outside one.
+  String GetItem() const;
+
+ private:
+  std::unique_ptr<TStringList> items_;
 };
 
 }  // namespace kiv

@@ -25,8 +25,16 @@ KIV_IMPLEMENT_CLASS(TQRSysData, TQRCustomLabel)
 
 namespace {
 
-// Splits at line breaks and, when wrapping, at the last blank that keeps a line inside width.
-std::vector<String> LayoutLines(TCanvas& canvas, const String& text, bool wrap, int width) {
+struct TLine {
+  String text;
+  bool ends_paragraph = true;  // the last line of its paragraph: never spread out
+};
+
+// Splits at line breaks and, when wrapping, keeps each line inside width: at its last blank
+// that fits when breaking on spaces (a word wider than the whole width breaks where it must),
+// else after its last character that fits.
+std::vector<TLine> LayoutLines(TCanvas& canvas, const String& text, bool wrap, int width,
+                               bool break_on_spaces) {
   std::vector<String> paragraphs;
   String cur;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -40,15 +48,19 @@ std::vector<String> LayoutLines(TCanvas& canvas, const String& text, bool wrap, 
     cur += c;
   }
   if (!cur.empty() || paragraphs.empty()) paragraphs.push_back(cur);
-  if (!wrap || width <= 0) return paragraphs;
-  std::vector<String> lines;
+  std::vector<TLine> lines;
+  if (!wrap || width <= 0) {
+    for (String& p : paragraphs)
+      lines.push_back({std::move(p), true});
+    return lines;
+  }
   for (const String& p : paragraphs) {
     size_t start = 0;
-    if (p.empty()) lines.push_back(String());
+    if (p.empty()) lines.push_back({String(), true});
     while (start < p.size()) {
       size_t end = p.size();
       if (canvas.TextWidth(StringView(p).substr(start)) > width) {
-        // The longest prefix that fits, broken at its last blank when there is one.
+        // The longest prefix that fits, at least one character.
         size_t lo = start + 1, hi = p.size();
         while (lo < hi) {
           size_t mid = (lo + hi + 1) / 2;
@@ -59,19 +71,60 @@ std::vector<String> LayoutLines(TCanvas& canvas, const String& text, bool wrap, 
           }
         }
         end = lo;
-        size_t blank = p.rfind(U' ', end);
-        if (end < p.size() && blank != String::npos && blank > start && p[end] != ' ') end = blank;
+        if (break_on_spaces && p[end] != ' ') {
+          const size_t blank = p.rfind(U' ', end);
+          if (blank != String::npos && blank > start) end = blank;
+        }
       }
       String line = p.substr(start, end - start);
       while (!line.empty() && line.back() == ' ')
         line.pop_back();
-      lines.push_back(line);
       start = end;
       while (start < p.size() && p[start] == ' ')
         ++start;
+      lines.push_back({std::move(line), start >= p.size()});
     }
   }
   return lines;
+}
+
+// Draws one line across [left, right): aligned, or spread over the whole width word by word,
+// the room left shared out between the gaps.
+void DrawLine(TCanvas& canvas, const TLine& line, int left, int right, int y, TAlignment alignment,
+              bool spread) {
+  const int w = canvas.TextWidth(line.text);
+  if (spread && !line.ends_paragraph && w < right - left && line.text.find(U' ') != String::npos) {
+    std::vector<String> words;
+    int used = 0;
+    for (size_t start = 0; start <= line.text.size();) {
+      size_t blank = line.text.find(U' ', start);
+      if (blank == String::npos) blank = line.text.size();
+      words.push_back(line.text.substr(start, blank - start));
+      used += canvas.TextWidth(words.back());
+      start = blank + 1;
+    }
+    const int gaps = static_cast<int>(words.size()) - 1;
+    const int room = std::max(0, right - left - used);
+    int x = left;
+    for (int i = 0; i <= gaps; ++i) {
+      if (!words[i].empty()) canvas.TextOut(x, y, words[i]);
+      x += canvas.TextWidth(words[i]);
+      if (i < gaps) x += room / gaps + (i < room % gaps ? 1 : 0);
+    }
+    return;
+  }
+  int x = left;
+  if (alignment == taRightJustify) x = right - w;
+  if (alignment == taCenter) x = (left + right - w) / 2;
+  canvas.TextOut(x, y, line.text);
+}
+
+// The top of a block of text of the given height in [top, bottom).
+int BlockTop(TTextLayout layout, int top, int bottom, int height) {
+  if (height >= bottom - top) return top;
+  if (layout == tlCenter) return top + (bottom - top - height) / 2;
+  if (layout == tlBottom) return bottom - height;
+  return top;
 }
 
 }  // namespace
@@ -100,11 +153,17 @@ void TQRCustomLabel::AdjustSize() {
     TScreenCanvas screen;
     TCanvas& canvas = screen.Canvas();
     canvas.Font().Assign(GetFont());
-    for (const String& line : LayoutLines(canvas, GetText(), false, 0))
-      width = std::max(width, canvas.TextWidth(line));
+    for (const TLine& line : LayoutLines(canvas, GetText(), false, 0, true))
+      width = std::max(width, canvas.TextWidth(line.text));
   }
   if (width > 0 && width != GetWidth()) SetWidth(width);
   Invalidate();
+}
+
+bool TQRCustomLabel::Wraps() const {
+  // An auto-sized label's stored width is what the designer measured on screen; the printer's
+  // metrics may want a pixel more, and that must not break the caption.
+  return word_wrap_ && !auto_size_;
 }
 
 void TQRCustomLabel::Print(int OfsX, int OfsY) {
@@ -117,35 +176,39 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
   TQRPrintableSize& size = *GetSize();
   auto* band = dynamic_cast<TQRCustomBand*>(GetParent());
 
-  Extended left = OfsX + size.GetNative(1);
-  Extended right = left + size.GetNative(3);
+  const Extended left = OfsX + size.GetNative(1);
   const Extended top = OfsY + size.GetNative(2);
-  Extended bottom = top + size.GetNative(0);
-  if (align_to_band_ && band != nullptr) {
-    left = OfsX;
-    right = OfsX + band->GetBandSize()->GetNative(1);
-  }
-
   canvas.Font().Assign(GetFont());
-  const String text = PrintText();
-  TRect r =
-      Rect(printer->XPos(left), printer->YPos(top), printer->XPos(right), printer->YPos(bottom));
-  std::vector<String> lines = LayoutLines(canvas, text, word_wrap_, r.Width());
-  if (auto_size_ && !word_wrap_) {
+  String text = PrintText();
+  if (OnPrint) OnPrint(this, text);
+  TRect r = Rect(printer->XPos(left), printer->YPos(top), printer->XPos(left + size.GetNative(3)),
+                 printer->YPos(top + size.GetNative(0)));
+  const std::vector<TLine> lines = LayoutLines(canvas, text, Wraps(), r.Width(), break_on_spaces_);
+  if (auto_size_) {
     int widest = 0;
-    for (const String& l : lines)
-      widest = std::max(widest, canvas.TextWidth(l));
+    for (const TLine& l : lines)
+      widest = std::max(widest, canvas.TextWidth(l.text));
     if (widest > r.Width()) {
       if (GetAlignment() == taRightJustify) {
         r.Left = r.Right - widest;
       } else if (GetAlignment() == taCenter) {
-        const int grow = widest - r.Width();
-        r.Left -= grow / 2;
+        r.Left -= (widest - r.Width()) / 2;
         r.Right = r.Left + widest;
       } else {
         r.Right = r.Left + widest;
       }
     }
+  }
+  if (align_to_band_ && band != nullptr) {
+    // The control itself moves to the band's edge or centre, as the designer shows it; its
+    // neighbours keep their places.
+    const int band_left = printer->XPos(OfsX);
+    const int band_right = printer->XPos(OfsX + band->GetBandSize()->GetNative(1));
+    const int w = r.Width();
+    if (GetAlignment() == taRightJustify) r.Left = band_right - w;
+    if (GetAlignment() == taCenter) r.Left = (band_left + band_right - w) / 2;
+    if (GetAlignment() == taLeftJustify) r.Left = band_left;
+    r.Right = r.Left + w;
   }
   const int line_height = std::max(1, canvas.TextHeight(U"Xy"));
   const int needed = static_cast<int>(lines.size()) * line_height;
@@ -159,29 +222,28 @@ void TQRCustomLabel::Print(int OfsX, int OfsY) {
     }
   }
 
+  // What does not fit stays inside the control and its band.
+  TRect clip_rect = r;
+  if (band != nullptr) {
+    const Extended band_bottom = OfsY + band->GetBandSize()->GetNative(0) + band->GetExpanded();
+    clip_rect.Bottom = std::min(clip_rect.Bottom, printer->YPos(band_bottom));
+  }
+  report_draw::TClip clip(canvas, clip_rect);
   if (!GetTransparent() && report->GetPrintBackground())
     report_draw::FillRect(canvas, r, GetColor());
-  {
-    report_draw::TClip clip(canvas, r);
-    canvas.SetBkMode(TRANSPARENT);
-    int y = r.Top;
-    for (const String& line : lines) {
-      if (y >= r.Bottom) break;
-      const int w = canvas.TextWidth(line);
-      int x = r.Left;
-      if (GetAlignment() == taRightJustify) x = r.Right - w;
-      if (GetAlignment() == taCenter) x = (r.Left + r.Right - w) / 2;
-      canvas.TextOut(x, y, line);
-      if (report->Exporting()) {
-        const Extended ex = GetAlignment() == taRightJustify ? r.Right / printer->XFactor()
-                            : GetAlignment() == taCenter
-                                ? (r.Left + r.Right) / 2 / printer->XFactor()
-                                : r.Left / printer->XFactor();
-        report->ExportFilter()->TextOut(ex, y / printer->YFactor(), *GetFont(), GetColor(),
-                                        GetAlignment(), line);
-      }
-      y += line_height;
+  canvas.SetBkMode(TRANSPARENT);
+  int y = BlockTop(vertical_alignment_, r.Top, r.Bottom, needed);
+  for (const TLine& line : lines) {
+    if (y >= clip_rect.Bottom) break;
+    DrawLine(canvas, line, r.Left, r.Right, y, GetAlignment(), full_justify_ && Wraps());
+    if (report->Exporting()) {
+      const Extended ex = GetAlignment() == taRightJustify ? r.Right / printer->XFactor()
+                          : GetAlignment() == taCenter ? (r.Left + r.Right) / 2 / printer->XFactor()
+                                                       : r.Left / printer->XFactor();
+      report->ExportFilter()->TextOut(ex, y / printer->YFactor(), *GetFont(), GetColor(),
+                                      GetAlignment(), line.text);
     }
+    y += line_height;
   }
   PrintFrameAround(r.Left, r.Top, r.Right, r.Bottom);
 }
@@ -194,14 +256,12 @@ void TQRCustomLabel::Paint() {
   canvas->SetBkMode(TRANSPARENT);
   const TRect r = Rect(0, 0, GetWidth(), GetHeight());
   report_draw::TClip clip(*canvas, r);
-  int y = 0;
   const int lh = std::max(1, canvas->TextHeight(U"Xy"));
-  for (const String& line : LayoutLines(*canvas, PrintText(), word_wrap_, r.Width())) {
-    const int w = canvas->TextWidth(line);
-    int x = 0;
-    if (GetAlignment() == taRightJustify) x = r.Right - w;
-    if (GetAlignment() == taCenter) x = (r.Right - w) / 2;
-    canvas->TextOut(x, y, line);
+  const std::vector<TLine> lines =
+      LayoutLines(*canvas, PrintText(), Wraps(), r.Width(), break_on_spaces_);
+  int y = BlockTop(vertical_alignment_, r.Top, r.Bottom, static_cast<int>(lines.size()) * lh);
+  for (const TLine& line : lines) {
+    DrawLine(*canvas, line, r.Left, r.Right, y, GetAlignment(), full_justify_ && Wraps());
     y += lh;
   }
   report_draw::Frame(*canvas, *GetFrame(), r);
@@ -377,6 +437,9 @@ String TQRSysData::PrintText() {
     case qrsDetailNo:
       value = IntToStr(report != nullptr ? report->RecordNumber() : 0);
       break;
+    case qrsPageCount:
+      value = IntToStr(report != nullptr ? report->PageCount() : 0);
+      break;
   }
   return prefix_ + value;
 }
@@ -389,7 +452,7 @@ void TQRSysData::Paint() {
   canvas->SetBkMode(TRANSPARENT);
   report_draw::TClip clip(*canvas, Rect(0, 0, GetWidth(), GetHeight()));
   static const char* kNames[] = {"(Time)",         "(Date)",         "(Date/Time)", "(Page#)",
-                                 "(Report title)", "(Detail count)", "(Detail#)"};
+                                 "(Report title)", "(Detail count)", "(Detail#)",   "(Page count)"};
   canvas->TextOut(0, 0, prefix_ + FromUtf8(kNames[data_]));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's own printable controls: label, memo, data-aware text, shape and system data.
 
+#include <functional>
 #include <memory>
 
 #include "engine/graphics/Brush.h"
@@ -30,6 +31,27 @@ class TQRCustomLabel : public TQRPrintable {
   /// Aligns the text to the band's width instead of the control's.
   bool GetAlignToBand() const { return align_to_band_; }
   void SetAlignToBand(bool v) { align_to_band_ = v; }
+  TTextLayout GetVerticalAlignment() const { return vertical_alignment_; }
+  void SetVerticalAlignment(TTextLayout v) {
+    vertical_alignment_ = v;
+    Invalidate();
+  }
+  /// Spreads every wrapped line but a paragraph's last over the whole width.
+  bool GetFullJustify() const { return full_justify_; }
+  void SetFullJustify(bool v) {
+    full_justify_ = v;
+    Invalidate();
+  }
+  /// Wrapping breaks lines at blanks only, unless a word is wider than the control; off, a
+  /// line breaks after its last character that fits.
+  bool GetBreakOnSpaces() const { return break_on_spaces_; }
+  void SetBreakOnSpaces(bool v) {
+    break_on_spaces_ = v;
+    Invalidate();
+  }
+
+  /// Called with the text about to print; the handler may change it.
+  std::function<void(TObject* Sender, String& Value)> OnPrint;
 
   void Print(int OfsX, int OfsY) override;
 
@@ -38,6 +60,8 @@ class TQRCustomLabel : public TQRPrintable {
   virtual String PrintText() { return GetText(); }
   void Paint() override;
   void AdjustSize();
+  /// Whether long lines wrap: WordWrap, except on auto-sized labels.
+  bool Wraps() const;
   TStringList* lines_ = nullptr;  // set by memo-like descendants; not owned here
 
  private:
@@ -45,6 +69,9 @@ class TQRCustomLabel : public TQRPrintable {
   bool auto_stretch_ = false;
   bool word_wrap_ = false;
   bool align_to_band_ = false;
+  TTextLayout vertical_alignment_ = tlTop;
+  bool full_justify_ = false;
+  bool break_on_spaces_ = true;
 };
 
 class TQRLabel : public TQRCustomLabel {
@@ -139,7 +166,8 @@ enum TQRSysDataType : uint8_t {
   qrsPageNumber = 3,
   qrsReportTitle = 4,
   qrsDetailCount = 5,
-  qrsDetailNo = 6
+  qrsDetailNo = 6,
+  qrsPageCount = 7
 };
 
 /// Page number, date and time, report title or record numbers, after a text prefix.

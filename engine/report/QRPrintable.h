@@ -80,6 +80,19 @@ class TQRPrintable : public TCustomControl {
   /// Marks the corners of the control on the design surface.
   void PaintCorners();
 
+  /// What the designer keeps with a control for exports and its own tools; printing here
+  /// does not use them. Each is published by the classes that carry it.
+  struct TKeptValues {
+    int XLColumn = 0;
+    int FontSize = 0;
+    int ExportAs = 0;     // exptText
+    int XLNumFormat = 0;  // nfGeneral
+    int MaxBreakChars = 0;
+    int VertAdjust = 0;
+    Extended RoundFactor = 0;
+  };
+  TKeptValues Kept;
+
   /// Work counter for the engine's no-progress guard: a control that made output since the
   /// last call of the engine changes it. The default counts completed Print calls.
   virtual int64_t ProgressMark() const { return progress_; }

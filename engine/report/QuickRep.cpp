@@ -1,9 +1,15 @@
 #include "engine/report/QuickRep.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 #include "engine/data/DataSet.h"
 #include "engine/format/DateTime.h"
+#include "engine/report/PageCountPass.h"
+#include "engine/report/QREvaluator.h"
 #include "engine/report/QRExportFilter.h"
 #include "engine/report/QRPrintable.h"
 #include "engine/report/ReportDraw.h"
@@ -27,8 +33,83 @@ struct PaperDims {
   TQRPaperSize paper;
   Extended width, length;  // portrait, native units
 };
-constexpr PaperDims kPapers[] = {
-    {A4, 2100, 2970}, {A5, 1480, 2100}, {Letter, 2159, 2794}, {Legal, 2159, 3556}};
+// Envelopes and sheets as the printer lists them, some of them wider than long.
+constexpr PaperDims kPapers[] = {{Letter, 2159, 2794},
+                                 {LetterSmall, 2159, 2794},
+                                 {Tabloid, 2794, 4318},
+                                 {Ledger, 4318, 2794},
+                                 {Legal, 2159, 3556},
+                                 {Statement, 1397, 2159},
+                                 {Executive, 1842, 2667},
+                                 {A3, 2970, 4200},
+                                 {A4, 2100, 2970},
+                                 {A4Small, 2100, 2970},
+                                 {A5, 1480, 2100},
+                                 {B4, 2500, 3540},
+                                 {B5, 1820, 2570},
+                                 {Folio, 2159, 3302},
+                                 {Quarto, 2150, 2750},
+                                 {qr10X14, 2540, 3556},
+                                 {qr11X17, 2794, 4318},
+                                 {Note, 2159, 2794},
+                                 {Env9, 984, 2254},
+                                 {Env10, 1048, 2413},
+                                 {Env11, 1143, 2635},
+                                 {Env12, 1207, 2794},
+                                 {Env14, 1270, 2921},
+                                 {CSheet, 4318, 5588},
+                                 {DSheet, 5588, 8636},
+                                 {ESheet, 8636, 11176},
+                                 {EnvDL, 1100, 2200},
+                                 {EnvC5, 1620, 2290},
+                                 {EnvC3, 3240, 4580},
+                                 {EnvC4, 2290, 3240},
+                                 {EnvC6, 1140, 1620},
+                                 {EnvC65, 1140, 2290},
+                                 {EnvB4, 2500, 3530},
+                                 {EnvB5, 1760, 2500},
+                                 {EnvB6, 1760, 1250},
+                                 {EnvItaly, 1100, 2300},
+                                 {EnvMonarch, 984, 1905},
+                                 {EnvPersonal, 921, 1651},
+                                 {FanfoldUS, 3778, 2794},
+                                 {FanfoldStdGerman, 2159, 3048},
+                                 {FanfoldLglGerman, 2159, 3302}};
+}  // namespace
+
+TSize TQRPageSink::MaxPageSize(int, int) const {
+  return TSize{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+}
+
+namespace {
+
+// A page the output cannot take is refused before anything is drawn, naming its setting.
+void CheckPageFits(const TCustomQuickRep& report, const TQRPageSink& sink, int dpi_x, int dpi_y) {
+  const std::string who =
+      "Report " + (report.GetName().empty() ? report.ClassName() : report.GetName()) + ": ";
+  if (dpi_x <= 0 || dpi_y <= 0)
+    throw Exception(who + "cannot print at " + std::to_string(dpi_x) + " x " +
+                    std::to_string(dpi_y) + " dpi");
+  const auto mm = [](long double native) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1Lf", native / 10);
+    return std::string(text);
+  };
+  const TSize max = sink.MaxPageSize(dpi_x, dpi_y);
+  const auto check = [&](const char* setting, Extended native, int dpi, int max_px) {
+    const long double px = native * dpi / kNativePerInch;
+    if (std::isfinite(px) && px >= 0.5L && px < max_px + 0.5L) return;
+    if (std::isfinite(px) && px < 0.5L)
+      throw Exception(who + setting + " of " + mm(native) + " mm is too small to print");
+    throw Exception(who + setting + " of " + mm(native) + " mm is more than this output takes at " +
+                    std::to_string(dpi) + " dpi (" +
+                    mm(static_cast<long double>(max_px) * kNativePerInch / dpi) + " mm at most)");
+  };
+  const TQRPage& page = *report.GetPage();
+  check("Page.Width", page.WidthNative(), dpi_x, max.cx);
+  check("Page.Length", page.LengthNative(), dpi_y, max.cy);
+}
+
 }  // namespace
 
 TQRPage::TQRPage(TCustomQuickRep* report) : TQRUnitBase(7), report_(report) {
@@ -72,7 +153,14 @@ void TQRPage::SetOrientation(TPrinterOrientation o) {
 }
 
 TCustomQuickRep::TCustomQuickRep(TComponent* AOwner)
-    : TCustomControl(AOwner), page_(std::make_unique<TQRPage>(this)) {
+    : TCustomControl(AOwner),
+      page_(std::make_unique<TQRPage>(this)),
+      frame_(std::make_unique<TQRFrame>()),
+      printer_settings_(std::make_unique<TQRPrinterSettings>()),
+      functions_(std::make_unique<TQRFunctions>()),
+      description_(std::make_unique<TStringList>()),
+      environment_(std::make_unique<TQREvEnvironment>()) {
+  RegisterReportFunctions(*this);
   SetControlStyle(GetControlStyle() | csAcceptsControls);
   SetColor(clWhite);
   GetFont()->SetName(U"Arial");
@@ -114,6 +202,10 @@ void TCustomQuickRep::SetDataSet(TDataSet* ds) {
 
 Extended TCustomQuickRep::AvailableSpace() const {
   return run_ != nullptr ? run_->AvailableSpace() : 0;
+}
+
+int TCustomQuickRep::ColumnNumber() const {
+  return run_ != nullptr ? run_->ColumnNumber() : 0;
 }
 
 std::vector<TDataSet*> TCustomQuickRep::AllDataSets() const {
@@ -159,6 +251,20 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   if (BeforePrint) BeforePrint(this, print);
   if (!print) return 0;
 
+  TReportRunOptions real = options;
+  if (real.Now < 0) real.Now = kiv::Now();  // trials and the run print the same time
+  TReportRunOptions trial = real;
+  trial.ExportFilter = nullptr;
+  trial.Progress = nullptr;
+  TKeepPlan plan =
+      PlanKeepOnOnePage(*this, [&](TQRPageSink& s, TKeepPlan& p) { RunOnce(s, trial, p, true); });
+  const int pages = RunOnce(sink, real, plan, false);
+  if (AfterPrint) AfterPrint(this);
+  return pages;
+}
+
+int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options, TKeepPlan& plan,
+                             bool trial) {
   // Controls prepare their own children; the engine reaches those on bands and the report.
   std::vector<TQRPrintable*> all;
   for (int i = 0; i < ControlCount(); ++i) {
@@ -174,35 +280,63 @@ int TCustomQuickRep::Print(TQRPageSink& sink, const TReportRunOptions& options) 
   printer_ = std::make_unique<TQRPrinter>(options.DpiX, options.DpiY);
   export_filter_ = options.ExportFilter;
   TReportRun run(*this, sink, options);
+  run.SetKeepPlan(&plan, trial);
   run_ = &run;
   record_number_ = 0;
   run_now_ = options.Now >= 0 ? options.Now : kiv::Now();
+  environment_->SetNow(run_now_);
+  environment_->ForgetCalls();
+  page_count_ = 0;
   int pages = 0;
   std::vector<TQRPrintable*> prepared;
-  auto finish = [&] {
+  auto unprepare = [&] {
     for (auto it = prepared.rbegin(); it != prepared.rend(); ++it)
       (*it)->UnPrepare();
-    run_ = nullptr;
-    export_filter_ = nullptr;
-    printer_.reset();
-    SetUnits(saved_units);
+    prepared.clear();
   };
-  try {
-    // During the run every size object answers in native units.
-    SetUnits(Native);
-    if (export_filter_ != nullptr)
-      export_filter_->Start(page_->WidthNative(), page_->LengthNative(), *GetFont());
+  auto prepare = [&] {
     for (TQRPrintable* p : all) {
       p->Prepare();
       prepared.push_back(p);
     }
+  };
+  auto finish = [&] {
+    unprepare();
+    run_ = nullptr;
+    export_filter_ = nullptr;
+    printer_.reset();
+    page_count_ = 0;
+    SetUnits(saved_units);
+  };
+  try {
+    CheckPageFits(*this, sink, options.DpiX, options.DpiY);
+    // During the run every size object answers in native units.
+    SetUnits(Native);
+    prepare();
+    if (ReportAsksPageCount(*this)) {
+      // A first pass counts the pages; the controls start afresh for the real one.
+      TQRMeasuringPageSink counter;
+      TReportRunOptions counting = options;
+      counting.ExportFilter = nullptr;
+      counting.Progress = nullptr;
+      TReportRun first(*this, counter, counting);
+      run_ = &first;
+      export_filter_ = nullptr;
+      page_count_ = first.Run();
+      run_ = &run;
+      export_filter_ = options.ExportFilter;
+      record_number_ = 0;
+      unprepare();
+      prepare();
+    }
+    if (export_filter_ != nullptr)
+      export_filter_->Start(page_->WidthNative(), page_->LengthNative(), *GetFont());
     pages = run.Run();
   } catch (...) {
     finish();
     throw;
   }
   finish();
-  if (AfterPrint) AfterPrint(this);
   return pages;
 }
 

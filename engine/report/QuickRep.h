@@ -7,7 +7,10 @@
 
 #include "engine/controls/CustomControl.h"
 #include "engine/report/QRBand.h"
+#include "engine/report/QRFrame.h"
+#include "engine/report/QRFunctions.h"
 #include "engine/report/QRPrinter.h"
+#include "engine/report/QRPrinterSettings.h"
 #include "engine/report/QRUnits.h"
 
 namespace kiv {
@@ -16,12 +19,58 @@ class TCanvas;
 class TDataSet;
 class TQRExportFilter;
 class TQRPrintable;
+class TQREvEnvironment;
 
-enum TQRPaperSize : uint8_t { Default = 0, Letter, Legal, A4, A5, Custom };
+/// The printer's paper sizes, in the order of the platform's paper numbers (Letter is 1).
+enum TQRPaperSize : uint8_t {
+  Default = 0,
+  Letter,
+  LetterSmall,
+  Tabloid,
+  Ledger,
+  Legal,
+  Statement,
+  Executive,
+  A3,
+  A4,
+  A4Small,
+  A5,
+  B4,
+  B5,
+  Folio,
+  Quarto,
+  qr10X14,
+  qr11X17,
+  Note,
+  Env9,
+  Env10,
+  Env11,
+  Env12,
+  Env14,
+  CSheet,
+  DSheet,
+  ESheet,
+  EnvDL,
+  EnvC5,
+  EnvC3,
+  EnvC4,
+  EnvC6,
+  EnvC65,
+  EnvB4,
+  EnvB5,
+  EnvB6,
+  EnvItaly,
+  EnvMonarch,
+  EnvPersonal,
+  FanfoldUS,
+  FanfoldStdGerman,
+  FanfoldLglGerman,
+  Custom
+};
 enum TPrinterOrientation : uint8_t { poPortrait = 0, poLandscape = 1 };
 
 /// The page of a report. Form files hold its values in native units in this order: bottom
-/// margin, length, left margin, width, right margin, top margin, column space.
+/// margin, length, top margin, width, left margin, right margin, column space.
 /// GetValue reads the printable area instead for two indexes: 1 is the width between the
 /// margins and 3 the length between the margins, so that (0, 0, GetValue(1), GetValue(3)) is
 /// the printable area of a page relative to its top-left margin corner.
@@ -31,10 +80,10 @@ class TQRPage : public TQRUnitBase {
   enum Index {
     BottomMargin = 0,
     Length = 1,
-    LeftMargin = 2,
+    TopMargin = 2,
     Width = 3,
-    RightMargin = 4,
-    TopMargin = 5,
+    LeftMargin = 4,
+    RightMargin = 5,
     ColumnSpace = 6
   };
   explicit TQRPage(TCustomQuickRep* report);
@@ -74,6 +123,9 @@ class TQRPageSink {
   /// A new page of the given size in device pixels; the canvas stays valid until EndPage.
   virtual TCanvas& BeginPage(int width_px, int height_px, int dpi_x, int dpi_y) = 0;
   virtual void EndPage() = 0;
+  /// The largest page the sink takes at a resolution, in device pixels; a run checks its page
+  /// against it before it draws anything.
+  virtual TSize MaxPageSize(int dpi_x, int dpi_y) const;
 };
 
 struct TReportRunOptions {
@@ -94,6 +146,7 @@ enum TQROption : uint8_t { FirstPageHeader = 0, LastPageFooter = 1, Compression 
 using TQROptions = uint8_t;
 
 class TReportRun;
+class TKeepPlan;
 
 class TCustomQuickRep : public TCustomControl {
   KIV_CLASS(TCustomQuickRep, TCustomControl)
@@ -134,6 +187,8 @@ class TCustomQuickRep : public TCustomControl {
   int CurrentY() const { return current_y_; }
   /// Room left on the page for bands, native units.
   Extended AvailableSpace() const;
+  /// The column being filled, from 1; 0 outside a run.
+  int ColumnNumber() const;
   /// The record number of the master data set in the current run (1-based).
   int RecordNumber() const { return record_number_; }
   bool IsRunning() const { return run_ != nullptr; }
@@ -142,6 +197,13 @@ class TCustomQuickRep : public TCustomControl {
 
   /// Every data set the report reads: the master and those of its sub-details.
   std::vector<TDataSet*> AllDataSets() const;
+  /// The values and functions every expression of the report sees besides fields: report
+  /// parameters, the application's functions, PAGENUMBER and PAGECOUNT (owned).
+  TQREvEnvironment* GetEnvironment() const { return environment_.get(); }
+  /// The number of pages of the current run: known when something asked for it (a first pass
+  /// counts them), else 0.
+  int PageCount() const { return page_count_; }
+
   /// Clients hear QRNotification(report, 0) each time the master data set advances.
   void AddNotifyClient(TComponent* client);
   void RemoveNotifyClient(TComponent* client);
@@ -153,6 +215,36 @@ class TCustomQuickRep : public TCustomControl {
   std::function<void(TObject* Sender, bool& PrintReport)> BeforePrint;
   std::function<void(TObject* Sender)> AfterPrint;
 
+  // What the report's designer and application keep with it; kept as read and written back.
+  TQRFrame* GetFrame() const { return frame_.get(); }
+  TQRPrinterSettings* GetPrinterSettings() const { return printer_settings_.get(); }
+  TQRFunctions* GetFunctions() const { return functions_.get(); }
+  TStringList* GetDescription() const { return description_.get(); }
+  struct TKeptValues {
+    bool SnapToGrid = true;
+    bool ShowProgress = true;
+    int PrevFormStyle = 0;        // fsNormal
+    int PreviewInitialState = 0;  // wsNormal
+    int PrevInitialZoom = 0;      // qrZoomToFit
+    int PreviewDefaultSaveType = 0;
+    int PreviewLeft = 0;
+    int PreviewTop = 0;
+    int PreviewWidth = 500;
+    int PreviewHeight = 500;
+    bool PrevShowThumbs = true;
+    bool PrevShowSearch = true;
+    int IDReport = 0;
+  };
+  TKeptValues Kept;
+  /// Each page of a run: before its first band, after its last (the page footer).
+  std::function<void(TObject* Sender)> OnStartPage;
+  std::function<void(TObject* Sender)> OnEndPage;
+  // The application's data and preview hooks: reports here read data sets and have no
+  // preview window, so nothing calls these.
+  std::function<void(TObject* Sender, bool& MoreData)> OnNeedData;
+  std::function<void(TObject* Sender)> OnPreview;
+  std::function<void(TObject* Sender)> AfterPreview;
+
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
 
@@ -162,7 +254,13 @@ class TCustomQuickRep : public TCustomControl {
  private:
   friend class TReportRun;
   friend class TQRCustomBand;
+  /// One pass over the report into the sink; a trial pass feeds no export filter.
+  int RunOnce(TQRPageSink& sink, const TReportRunOptions& options, TKeepPlan& plan, bool trial);
   std::unique_ptr<TQRPage> page_;
+  std::unique_ptr<TQRFrame> frame_;
+  std::unique_ptr<TQRPrinterSettings> printer_settings_;
+  std::unique_ptr<TQRFunctions> functions_;
+  std::unique_ptr<TStringList> description_;
   TQRUnit units_ = MM;
   int zoom_ = 100;
   TDataSet* data_set_ = nullptr;
@@ -172,6 +270,8 @@ class TCustomQuickRep : public TCustomControl {
   TQROptions options_ = (1 << FirstPageHeader) | (1 << LastPageFooter);
   int max_pages_ = 100000;
   std::vector<TComponent*> clients_;
+  std::unique_ptr<TQREvEnvironment> environment_;
+  int page_count_ = 0;
 
   // Run state.
   TReportRun* run_ = nullptr;

@@ -4,6 +4,8 @@
 #include "engine/data/DataSet.h"
 #include "engine/report/QRControls.h"
 #include "engine/report/QRExportFilter.h"
+#include "engine/report/QRExprClasses.h"
+#include "engine/report/QRFilterComponents.h"
 #include "engine/report/QuickRep.h"
 #include "engine/typeinfo/PlatformClasses.h"
 
@@ -15,7 +17,50 @@ const TEnumInfo kBandTypes{
     {"rbTitle", "rbPageHeader", "rbDetail", "rbPageFooter", "rbSummary", "rbGroupHeader",
      "rbGroupFooter", "rbSubDetail", "rbColumnHeader", "rbOverlay", "rbChild"}};
 const TEnumInfo kUnits{"TQRUnit", {"MM", "Inches", "Pixels", "Characters", "Native"}};
-const TEnumInfo kPapers{"TQRPaperSize", {"Default", "Letter", "Legal", "A4", "A5", "Custom"}};
+const TEnumInfo kPapers{"TQRPaperSize",
+                        {"Default",
+                         "Letter",
+                         "LetterSmall",
+                         "Tabloid",
+                         "Ledger",
+                         "Legal",
+                         "Statement",
+                         "Executive",
+                         "A3",
+                         "A4",
+                         "A4Small",
+                         "A5",
+                         "B4",
+                         "B5",
+                         "Folio",
+                         "Quarto",
+                         "qr10X14",
+                         "qr11X17",
+                         "Note",
+                         "Env9",
+                         "Env10",
+                         "Env11",
+                         "Env12",
+                         "Env14",
+                         "CSheet",
+                         "DSheet",
+                         "ESheet",
+                         "EnvDL",
+                         "EnvC5",
+                         "EnvC3",
+                         "EnvC4",
+                         "EnvC6",
+                         "EnvC65",
+                         "EnvB4",
+                         "EnvB5",
+                         "EnvB6",
+                         "EnvItaly",
+                         "EnvMonarch",
+                         "EnvPersonal",
+                         "FanfoldUS",
+                         "FanfoldStdGerman",
+                         "FanfoldLglGerman",
+                         "Custom"}};
 const TEnumInfo kOrientations{"TPrinterOrientation", {"poPortrait", "poLandscape"}};
 const TEnumInfo kOptions{"TQROption", {"FirstPageHeader", "LastPageFooter", "Compression"}};
 const TEnumInfo kShapes{"TQRShapeType",
@@ -23,7 +68,25 @@ const TEnumInfo kShapes{"TQRShapeType",
                          "qrsTopAndBottom", "qrsRightAndLeft", "qrsRoundRect"}};
 const TEnumInfo kSysData{"TQRSysDataType",
                          {"qrsTime", "qrsDate", "qrsDateTime", "qrsPageNumber", "qrsReportTitle",
-                          "qrsDetailCount", "qrsDetailNo"}};
+                          "qrsDetailCount", "qrsDetailNo", "qrsPageCount"}};
+
+// What real report files carry beside what printing uses.
+const TEnumInfo kWrapStyles{"TWrapStyle", {"BreakOnSpaces", "BreakAnywhere"}};
+const TEnumInfo kExportAs{"TQRExportAs", {"exptText", "exptNumeric", "exptDate", "exptTime"}};
+const TEnumInfo kNumFormats{
+    "TQRXLNumFormat",
+    {"nfGeneral", "nfNumber", "nfCurrency", "nfPercent", "nfDate", "nfTime", "nfText"}};
+const TEnumInfo kChildOrders{"TQRChildPrintOrder", {"cboAfterParent", "cboBeforeParent"}};
+const TEnumInfo kBins{
+    "TQRBin",
+    {"First", "Lower", "Middle", "Manual", "Envelope", "EnvManual", "Auto", "Tractor",
+     "SmallFormat", "LargeFormat", "LargeCapacity", "Cassette", "Last"}};
+const TEnumInfo kZooms{"TQRZoomState",
+                       {"qrZoomToFit", "qrZoomToWidth", "qrZoom100", "qrZoomOther"}};
+const TEnumInfo kSaveTypes{
+    "TQRSaveType", {"stQRP", "stPDF", "stHTML", "stText", "stCSV", "stXLS", "stRTF", "stWMF"}};
+const TEnumInfo kEncodings{"TQRTextEncoding",
+                           {"DefaultEncoding", "ANSIEncoding", "UTF8Encoding", "UnicodeEncoding"}};
 
 template <class T>
 void PublishFrameAndSize(TClassBuilder<T>& b) {
@@ -145,6 +208,23 @@ void RegisterReportClasses(TClassRegistry& r) {
   r.Register<TQRLoopBand>().Int("PrintCount", &TQRLoopBand::GetPrintCount,
                                 &TQRLoopBand::SetPrintCount, 1);
 
+  // Where bands go on the page: columns, bands kept together, reprinted headers, loop bands.
+  r.Register<TQRCustomBand>()
+      .Bool("ForceNewColumn", &TQRCustomBand::GetForceNewColumn, &TQRCustomBand::SetForceNewColumn,
+            false)
+      .Bool("KeepOnOnePage", &TQRCustomBand::GetKeepOnOnePage, &TQRCustomBand::SetKeepOnOnePage,
+            false)
+      .Component<TQRCustomBand>("LinkBand", &TQRCustomBand::GetLinkBand,
+                                &TQRCustomBand::SetLinkBand);
+  r.Register<TQRGroup>().Bool("ReprintOnNewPage", &TQRGroup::GetReprintOnNewPage,
+                              &TQRGroup::SetReprintOnNewPage, false);
+  r.Register<TQRSubDetail>().Bool("PrintBefore", &TQRSubDetail::GetPrintBefore,
+                                  &TQRSubDetail::SetPrintBefore, false);
+  r.Register<TQRRepeatBand>()
+      .Component<TComponent>("Master", &TQRRepeatBand::GetMaster, &TQRRepeatBand::SetMaster)
+      .Bool("PrintBefore", &TQRRepeatBand::GetPrintBefore, &TQRRepeatBand::SetPrintBefore, false);
+  r.Register<TQRStringsBand>().Object<TStringList>("Items", &TQRStringsBand::GetItems);
+
   r.Register<TCustomQuickRep>()
       .Component<TDataSet>("DataSet", &TCustomQuickRep::GetDataSet, &TCustomQuickRep::SetDataSet)
       .Int("MaxPages", &TCustomQuickRep::GetMaxPages, &TCustomQuickRep::SetMaxPages, 100000)
@@ -161,6 +241,99 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Event<void(TObject*, bool&)>("BeforePrint", &TCustomQuickRep::BeforePrint)
       .Event<void(TObject*)>("AfterPrint", &TCustomQuickRep::AfterPrint);
   r.Register<TQuickRep>();
+  RegisterExpressionClasses(r);
+
+  // Stock properties that real files carry: the few that change output are implemented, the
+  // rest kept as read so that a file loads strictly and saves unchanged.
+  {
+    constexpr auto kept = &TQRPrintable::Kept;
+    using K = TQRPrintable::TKeptValues;
+    r.Register<TQRPrintable>().KeptInt<kept, &K::XLColumn>("XLColumn", 0);
+    r.Register<TQRCustomLabel>()
+        .KeptEnum<kept, &K::ExportAs>("ExportAs", kExportAs, 0)
+        .KeptInt<kept, &K::FontSize>("FontSize", 0)
+        .Bool("FullJustify", &TQRCustomLabel::GetFullJustify, &TQRCustomLabel::SetFullJustify,
+              false)
+        .KeptInt<kept, &K::MaxBreakChars>("MaxBreakChars", 0)
+        .Enum("VerticalAlignment", &TQRCustomLabel::GetVerticalAlignment,
+              &TQRCustomLabel::SetVerticalAlignment, TextLayoutInfo(), tlTop)
+        .Enum(
+            "WrapStyle", [](TQRCustomLabel& l) { return l.GetBreakOnSpaces() ? 0 : 1; },
+            [](TQRCustomLabel& l, int64_t v) { l.SetBreakOnSpaces(v == 0); }, kWrapStyles, 0)
+        .KeptEnum<kept, &K::XLNumFormat>("XLNumFormat", kNumFormats, 0)
+        .Event("OnPrint", &TQRCustomLabel::OnPrint);
+    r.Register<TQRShape>()
+        .KeptFloat<kept, &K::RoundFactor>("RoundFactor")
+        .KeptInt<kept, &K::VertAdjust>("VertAdjust", 0);
+  }
+  {
+    constexpr auto kept = &TQRCustomBand::Kept;
+    using K = TQRCustomBand::TKeptValues;
+    r.Register<TQRCustomBand>().KeptBool<kept, &K::PreCaluculateBandHeight>(
+        "PreCaluculateBandHeight", false);
+    r.Register<TQRChildBand>().KeptEnum<kept, &K::PrintOrder>("PrintOrder", kChildOrders, 0);
+  }
+  {
+    constexpr auto ps = &TQRPrinterSettings::Values;
+    using V = TQRPrinterSettings::TValues;
+    r.Register<TQRPrinterSettings>()
+        .KeptInt<ps, &V::Collate>("Collate", 0)
+        .KeptInt<ps, &V::ColorOption>("ColorOption", 0)
+        .KeptInt<ps, &V::Copies>("Copies", 1)
+        .KeptInt<ps, &V::CustomBinCode>("CustomBinCode", 0)
+        .KeptInt<ps, &V::CustomPaperCode>("CustomPaperCode", 0)
+        .KeptBool<ps, &V::Duplex>("Duplex", false)
+        .KeptInt<ps, &V::ExtendedDuplex>("ExtendedDuplex", 0)
+        .KeptInt<ps, &V::FirstPage>("FirstPage", 0)
+        .KeptInt<ps, &V::LastPage>("LastPage", 0)
+        .KeptEnum<ps, &V::OutputBin>("OutputBin", kBins, 6)
+        .KeptBool<ps, &V::PrintMetaFile>("PrintMetaFile", false)
+        .KeptInt<ps, &V::PrintQuality>("PrintQuality", 0)
+        .KeptBool<ps, &V::UseCustomBinCode>("UseCustomBinCode", false)
+        .KeptBool<ps, &V::UseCustomPaperCode>("UseCustomPaperCode", false)
+        .KeptBool<ps, &V::UseStandardprinter>("UseStandardprinter", false);
+    r.Register<TQRFunctions>();
+    constexpr auto kept = &TCustomQuickRep::Kept;
+    using K = TCustomQuickRep::TKeptValues;
+    r.Register<TCustomQuickRep>()
+        .Object<TStringList>("Description", &TCustomQuickRep::GetDescription)
+        .Object<TQRFrame>("Frame", &TCustomQuickRep::GetFrame)
+        .Object<TQRFunctions>("Functions", &TCustomQuickRep::GetFunctions)
+        .KeptInt<kept, &K::IDReport>("IDReport", 0)
+        .KeptEnum<kept, &K::PrevFormStyle>("PrevFormStyle", FormStyleInfo(), 0)
+        .KeptEnum<kept, &K::PrevInitialZoom>("PrevInitialZoom", kZooms, 0)
+        .KeptBool<kept, &K::PrevShowSearch>("PrevShowSearch", true)
+        .KeptBool<kept, &K::PrevShowThumbs>("PrevShowThumbs", true)
+        .KeptEnum<kept, &K::PreviewDefaultSaveType>("PreviewDefaultSaveType", kSaveTypes, 0)
+        .KeptInt<kept, &K::PreviewHeight>("PreviewHeight", 500)
+        .KeptEnum<kept, &K::PreviewInitialState>("PreviewInitialState", WindowStateInfo(), 0)
+        .KeptInt<kept, &K::PreviewLeft>("PreviewLeft", 0)
+        .KeptInt<kept, &K::PreviewTop>("PreviewTop", 0)
+        .KeptInt<kept, &K::PreviewWidth>("PreviewWidth", 500)
+        .Object<TQRPrinterSettings>("PrinterSettings", &TCustomQuickRep::GetPrinterSettings)
+        .KeptBool<kept, &K::ShowProgress>("ShowProgress", true)
+        .KeptBool<kept, &K::SnapToGrid>("SnapToGrid", true)
+        .Event("AfterPreview", &TCustomQuickRep::AfterPreview)
+        .Event("OnEndPage", &TCustomQuickRep::OnEndPage)
+        .Event("OnNeedData", &TCustomQuickRep::OnNeedData)
+        .Event("OnPreview", &TCustomQuickRep::OnPreview)
+        .Event("OnStartPage", &TCustomQuickRep::OnStartPage);
+  }
+  {
+    r.Register<TQRFilterComponent>().Enum(
+        "TextEncoding", [](TQRFilterComponent& f) { return f.TextEncoding; },
+        [](TQRFilterComponent& f, int64_t v) { f.TextEncoding = static_cast<int>(v); }, kEncodings,
+        0);
+    r.Register<TQRTextFilter>();
+    r.Register<TQRCSVFilter>().Str(
+        "Separator", [](TQRCSVFilter& f) { return f.Separator; },
+        [](TQRCSVFilter& f, const String& v) { f.Separator = v; });
+    r.Register<TQRHTMLFilter>();
+    r.Register<TQRPDFFilter>();
+    r.Register<TQRRTFFilter>();
+    r.Register<TQRXLSFilter>();
+    r.Register<TQRWMFFilter>();
+  }
 
   r.Register<TQRExportFilter>();
   r.Register<TQRTextExportFilter>();

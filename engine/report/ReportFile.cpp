@@ -33,7 +33,8 @@ TCustomQuickRep* FindReport(TComponent& root) {
 
 TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& classes,
                              const TReportFileOptions& options) {
-  form::TFormObject tree = form::ReadFormFile(path);
+  form::TFormSource source;
+  form::TFormObject tree = form::ReadFormFile(path, &source);
   TAncestry ancestry = FindAncestors(path, tree, options.SearchFolders);
   if (!ancestry.MissingClass.empty() && options.Warn) {
     options.Warn(ancestry.MissingPath + ": warning: no ancestor form of " + ancestry.MissingClass +
@@ -41,7 +42,7 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
   }
   // The forms in the order they are read: the farthest ancestor first, the file last.
   std::vector<TAncestorForm> forms = std::move(ancestry.Chain);
-  forms.push_back({path, std::move(tree)});
+  forms.push_back({path, std::move(tree), source.Binary});
   for (const TDataStandIn& s : options.StandIns) {
     int changed = 0;
     for (TAncestorForm& f : forms)
@@ -55,6 +56,7 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
   lo.Lenient = options.Lenient;
   lo.Warn = options.Warn;
   lo.Handlers = options.Handlers;
+  lo.StrictHandlers = options.StrictHandlers;
   lo.BaseDir = base;
   lo.OnCreated = [base](TComponent& c) {
     if (auto* ds = dynamic_cast<TDataSet*>(&c)) ds->SetBaseDir(base);
@@ -76,7 +78,8 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
     lo.ResolveClass = [cls](const form::TFormObject&, bool is_root) {
       return is_root ? cls : nullptr;
     };
-    loaded.Root = LoadForm(forms.front().Tree, form::TFormSource{path}, classes, lo);
+    loaded.Root =
+        LoadForm(forms.front().Tree, form::TFormSource{path, forms.front().Binary}, classes, lo);
   } else {
     try {
       loaded.Root.reset(cls->Create(nullptr));
@@ -87,7 +90,7 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
     for (const TAncestorForm& f : forms) {
       // Each form refers to the root by its own name.
       if (!f.Tree.Name.empty()) loaded.Root->SetName(f.Tree.Name);
-      LoadFormInto(*loaded.Root, f.Tree, form::TFormSource{f.Path}, classes, lo);
+      LoadFormInto(*loaded.Root, f.Tree, form::TFormSource{f.Path, f.Binary}, classes, lo);
     }
     if (options.Forms != nullptr) options.Forms->Add(loaded.Root.get());
   }

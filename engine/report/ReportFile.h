@@ -13,11 +13,13 @@
 namespace kiv {
 
 struct TReportFileOptions {
-  /// Skip what this system does not model (unknown classes, properties, handlers, references
-  /// to absent forms) with one warning each.
+  /// Skip what this system does not model (unknown classes, properties, references to absent
+  /// forms) with one warning each. Unregistered event handlers warn in either mode.
   bool Lenient = false;
   std::function<void(const std::string&)> Warn;
   const THandlerRegistry* Handlers = nullptr;
+  /// Fail on an event handler that Handlers does not hold instead of warning.
+  bool StrictHandlers = false;
   TFormRegistry* Forms = nullptr;
   /// Folders searched after the file's own for the ancestors of an inherited form.
   std::vector<std::string> SearchFolders;

@@ -24,6 +24,24 @@ std::string NameOf(const TComponent& c) {
   return c.GetName().empty() ? c.ClassName() : c.GetName();
 }
 
+// The innermost unfinished control under p (p itself when none of its children is): where a
+// band that keeps continuing is held up, for instance a list inside a container.
+const TQRPrintable& InnermostUnfinished(const TQRPrintable& p) {
+  const TQRPrintable* at = &p;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (int i = 0; i < at->ControlCount(); ++i) {
+      auto* c = ClassCast<TQRPrintable>(at->Controls(i));
+      if (c != nullptr && c->GetEnabled() && !c->PrintFinished()) {
+        at = c;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return *at;
+}
+
 }  // namespace
 
 void CollectPrintables(TWinControl& parent, std::vector<TQRPrintable*>& out) {
@@ -35,7 +53,7 @@ void CollectPrintables(TWinControl& parent, std::vector<TQRPrintable*>& out) {
 }
 
 TReportRun::TReportRun(TCustomQuickRep& report, TQRPageSink& sink, const TReportRunOptions& options)
-    : report_(report), sink_(sink), options_(options) {
+    : report_(report), sink_(sink), options_(options), columns_(*report.GetPage()) {
   max_pages_ = options.MaxPages > 0 ? options.MaxPages : report.GetMaxPages();
 }
 
@@ -46,6 +64,7 @@ void TReportRun::Classify() {
     bands_.push_back(band);
     if (auto* sd = ClassCast<TQRSubDetail>(band)) {
       sub_details_.push_back(sd);
+      dependents_.push_back(sd);
       continue;
     }
     if (ClassCast<TQRChildBand>(band) != nullptr) continue;  // printed with its parent
@@ -53,8 +72,8 @@ void TReportRun::Classify() {
       groups_.push_back(g);
       continue;
     }
-    if (ClassCast<TQRLoopBand>(band) != nullptr) {
-      details_.push_back(band);
+    if (ClassCast<TQRRepeatBand>(band) != nullptr) {
+      dependents_.push_back(band);
       continue;
     }
     switch (band->GetBandType()) {
@@ -118,9 +137,14 @@ void TReportRun::Progress() {
 
 void TReportRun::NewPage() {
   if (page_open_) EndPage(false);
-  if (pages_ >= max_pages_)
+  if (pages_ >= max_pages_) {
+    std::string held;
+    if (continuing_band_ != nullptr && continuing_control_ != nullptr)
+      held = "; band " + NameOf(*continuing_band_) + " is still continuing with " +
+             NameOf(InnermostUnfinished(*continuing_control_));
     throw Exception("Report " + NameOf(report_) + " stopped: it needs more than " +
-                    std::to_string(max_pages_) + " pages (MaxPages)");
+                    std::to_string(max_pages_) + " pages (MaxPages)" + held);
+  }
   ++pages_;
   TQRPage& page = *report_.GetPage();
   TQRPrinter& printer = *report_.printer_;
@@ -132,13 +156,16 @@ void TReportRun::NewPage() {
   printer.SetPageNumber(pages_);
   page_open_ = true;
   if (report_.export_filter_ != nullptr) report_.export_filter_->NewPage();
+  if (report_.OnStartPage) report_.OnStartPage(&report_);
 
-  report_.current_x_ = static_cast<int>(Round(page.Margin(TQRPage::LeftMargin)));
+  report_.current_x_ = static_cast<int>(Round(columns_.PageLeft()));
   report_.current_y_ = static_cast<int>(Round(page.Margin(TQRPage::TopMargin)));
   page_bottom_ = page.LengthNative() - page.Margin(TQRPage::BottomMargin);
   footer_height_ =
       page_footer_ != nullptr && page_footer_->GetEnabled() ? BandHeight(*page_footer_) : 0;
-  content_top_ = report_.current_y_;
+  content_top_ = page_content_top_ = report_.current_y_;
+  columns_.Restart(report_.current_y_);
+  title_on_page_ = false;
 
   in_page_frame_ = true;
   for (TQRCustomBand* o : overlays_) {
@@ -148,10 +175,82 @@ void TReportRun::NewPage() {
   }
   const bool first_header = (report_.GetOptions() & (1 << FirstPageHeader)) != 0;
   if (pages_ > 1 || first_header) PrintBand(page_header_, Flow::Fixed);
-  if (pages_ == 1) PrintBand(title_, Flow::Fixed);
+  if (pages_ == 1) {
+    const int before_title = report_.current_y_;
+    PrintBand(title_, Flow::Fixed);
+    title_on_page_ = report_.current_y_ > before_title;
+  }
+  columns_.Restart(report_.current_y_);
+  PrintBand(column_header_, Flow::Fixed);
+  ReprintGroupHeaders();
+  in_page_frame_ = false;
+  content_top_ = page_content_top_ = report_.current_y_;
+}
+
+void TReportRun::NewColumn() {
+  if (columns_.IsLastColumn()) {
+    NewPage();
+    return;
+  }
+  columns_.Next(report_.current_y_);
+  report_.current_y_ = static_cast<int>(Round(columns_.Top()));
+  in_page_frame_ = true;
   PrintBand(column_header_, Flow::Fixed);
   in_page_frame_ = false;
   content_top_ = report_.current_y_;
+}
+
+void TReportRun::BreakFor(const TQRCustomBand& band) {
+  if (BandSpansPage(band))
+    NewPage();
+  else
+    NewColumn();
+}
+
+bool TReportRun::PlaceIsEmpty(const TQRCustomBand& band) const {
+  return BandSpansPage(band) ? PageIsEmpty() : ColumnIsEmpty();
+}
+
+bool TReportRun::BreakHelps(const TQRCustomBand& band) const {
+  // The title takes room on the first page only: below it even an empty place is smaller than
+  // the next page's.
+  return !PlaceIsEmpty(band) || title_on_page_;
+}
+
+Extended TReportRun::LinkedHeight(const TQRCustomBand& band) const {
+  Extended height = 0;
+  std::vector<const TQRCustomBand*> seen{&band};
+  for (const TQRCustomBand* b = band.GetLinkBand(); b != nullptr; b = b->GetLinkBand()) {
+    if (std::find(seen.begin(), seen.end(), b) != seen.end()) break;  // links that loop
+    seen.push_back(b);
+    if (b->GetEnabled()) height += BandHeight(*b);
+  }
+  return height;
+}
+
+void TReportRun::MoveToTop(const TQRCustomBand& band) {
+  // Columns below the title on the first page are no taller than the first one.
+  for (int guard = 0; guard < 100000 && BreakHelps(band); ++guard)
+    BreakFor(band);
+}
+
+void TReportRun::MoveKeptBand(const TQRCustomBand& band, int occurrence, Extended height,
+                              bool finished) {
+  keep_plan_->Add(band, occurrence);
+  // Where the run will print it, unless it is split there too: then the next trial prints it
+  // as the run will, from the start.
+  if (!finished) throw TKeepSplit{&band, occurrence};
+  MoveToTop(band);
+  if (report_.current_y_ + height > page_bottom_ - footer_height_ + 1e-9L)
+    throw TKeepSplit{&band, occurrence};
+  report_.current_y_ = static_cast<int>(Round(report_.current_y_ + height));
+}
+
+void TReportRun::ReprintGroupHeaders() {
+  const std::vector<TQRGroup*> open = open_groups_;
+  for (TQRGroup* g : open) {
+    if (g->GetReprintOnNewPage()) PrintBand(g, Flow::Fixed);
+  }
 }
 
 void TReportRun::EndPage(bool last) {
@@ -166,6 +265,7 @@ void TReportRun::EndPage(bool last) {
     footer_height_ = reserved;
     in_page_frame_ = false;
   }
+  if (report_.OnEndPage) report_.OnEndPage(&report_);
   if (report_.export_filter_ != nullptr) report_.export_filter_->EndPage();
   report_.printer_->SetCanvas(nullptr);
   page_open_ = false;
@@ -179,6 +279,7 @@ void TReportRun::PrintPortion(TQRCustomBand& band, Extended top, bool continued)
   printing_band_ = &band;
   band_top_ = top;
   band.expanded_ = 0;
+  report_.current_x_ = static_cast<int>(Round(columns_.BandLeft(band)));
   const Extended width = band.GetBandSize()->GetNative(1);
   const int left_px = printer.XPos(report_.current_x_);
   const int right_px = printer.XPos(report_.current_x_ + width);
@@ -215,11 +316,27 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     if (band->AfterPrint) band->AfterPrint(band, false);
     return;
   }
-  if (flow == Flow::Normal && band->GetForceNewPage() && !PageIsEmpty()) NewPage();
+  const bool spans = BandSpansPage(*band);
+  if (flow == Flow::Normal) {
+    if (band->GetForceNewPage() && !PageIsEmpty())
+      NewPage();
+    else if (band->GetForceNewColumn() && !PlaceIsEmpty(*band))
+      BreakFor(*band);
+    // Below every column of the page.
+    if (spans) report_.current_y_ = static_cast<int>(Round(columns_.Lowest(report_.current_y_)));
+  }
+  int keep_occurrence = 0;  // this print's number among the band's, when it is kept whole
+  if (flow == Flow::Normal && band->GetKeepOnOnePage()) {
+    keep_occurrence = ++keep_counts_[band];
+    if (keep_plan_ != nullptr && keep_plan_->MustBreak(*band, keep_occurrence)) MoveToTop(*band);
+  }
 
   const Extended design_height = BandHeight(*band);
+  // The bands linked to this one must find room on the same page.
+  const Extended keep_height = design_height + LinkedHeight(*band);
   std::vector<TQRPrintable*> controls = DirectPrintables(*band);
   bool continued = false;
+  bool keep_at_risk = false;  // a split would leave the band's start on a page with room lost
   int64_t last_marks = -1;
   int last_unfinished = -1;
   try {
@@ -228,19 +345,23 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
         Extended limit = page_bottom_ - footer_height_;
         if (band->GetAlignToBottom() && !continued) {
           // Printed at the bottom of the room left.
-          if (report_.current_y_ + design_height > limit && !PageIsEmpty()) NewPage();
+          if (report_.current_y_ + keep_height > limit && BreakHelps(*band)) BreakFor(*band);
           limit = page_bottom_ - footer_height_;
           report_.current_y_ =
               std::max<int>(report_.current_y_, static_cast<int>(Round(limit - design_height)));
-        } else if (!continued && report_.current_y_ + design_height > limit + 1e-9L &&
-                   !PageIsEmpty()) {
-          NewPage();
+        } else if (!continued && report_.current_y_ + keep_height > limit + 1e-9L &&
+                   BreakHelps(*band)) {
+          BreakFor(*band);
         }
         band_limit_ = page_bottom_ - footer_height_;
       } else {
         band_limit_ = page_bottom_ - footer_height_;
       }
+      if (!continued) keep_at_risk = keep_occurrence > 0 && BreakHelps(*band);
+      // A trial learns a kept band's whole height from one portion with room to spare.
+      const bool measuring = keep_trial_ && keep_at_risk && !continued;
       const Extended top = report_.current_y_;
+      if (measuring) band_limit_ = top + 1000 * report_.GetPage()->LengthNative();
       PrintPortion(*band, top, continued);
       const Extended height = BandHeight(*band) + band->GetExpanded();
       report_.current_y_ = static_cast<int>(Round(top + height));
@@ -257,31 +378,80 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
           if (first_unfinished == nullptr) first_unfinished = p;
         }
       }
+      if (measuring) {
+        band_limit_ = page_bottom_ - footer_height_;
+        if (unfinished == 0 && top + height <= band_limit_ + 1e-9L) break;  // it fits here
+        MoveKeptBand(*band, keep_occurrence, height, unfinished == 0);
+        break;
+      }
       if (unfinished == 0) break;
       if (flow == Flow::Fixed) break;  // headers and footers never continue
-      if (continued && band->GetExpanded() == 0 && marks == last_marks &&
-          unfinished >= last_unfinished) {
+      // Judged by what the controls printed: a control placed below the page still grows the
+      // band, without printing anything.
+      if (continued && marks == last_marks && unfinished >= last_unfinished) {
         throw Exception("Band " + NameOf(*band) + " makes no progress on a new page: " +
                         NameOf(*first_unfinished) + " cannot finish");
       }
       last_marks = marks;
       last_unfinished = unfinished;
-      NewPage();
+      continuing_band_ = band;
+      continuing_control_ = first_unfinished;
+      BreakFor(*band);
+      continuing_band_ = nullptr;
+      continuing_control_ = nullptr;
       continued = true;
     }
   } catch (...) {
     band->GetBandSize()->SetNative(0, design_height);
     printing_band_ = nullptr;
+    continuing_band_ = nullptr;
+    continuing_control_ = nullptr;
     throw;
   }
   if (band->AfterPrint) band->AfterPrint(band, true);
+  if (flow == Flow::Normal) {
+    if (spans) columns_.Restart(report_.current_y_);  // columns start again below it
+    NoteGroupBand(*band);
+  }
   if (band->GetChildBand() != nullptr) PrintBand(band->GetChildBand(), flow);
 }
 
-void TReportRun::PrintSubDetails(TComponent* master) {
-  for (TQRSubDetail* sd : sub_details_) {
-    TComponent* m = sd->GetMaster() != nullptr ? sd->GetMaster() : &report_;
-    if (m != master || !sd->GetEnabled()) continue;
+void TReportRun::NoteGroupBand(TQRCustomBand& band) {
+  if (auto* g = ClassCast<TQRGroup>(&band)) {
+    if (std::find(open_groups_.begin(), open_groups_.end(), g) == open_groups_.end())
+      open_groups_.push_back(g);
+    return;
+  }
+  open_groups_.erase(std::remove_if(open_groups_.begin(), open_groups_.end(),
+                                    [&](TQRGroup* g) { return g->GetFooterBand() == &band; }),
+                     open_groups_.end());
+}
+
+TComponent* TReportRun::MasterOf(TComponent* master) const {
+  // A master that is not a sub-detail (nil, the report, the form that owns it) is the report.
+  return ClassCast<TQRSubDetail>(master) != nullptr ? master : &report_;
+}
+
+void TReportRun::PrintRepeated(TQRRepeatBand& band) {
+  const int times = band.Repeats();
+  for (int i = 1; i <= times; ++i) {
+    band.iteration_ = i;
+    PrintBand(&band);
+  }
+  band.iteration_ = 0;
+}
+
+void TReportRun::PrintSubDetails(TComponent* master, bool before) {
+  for (TQRCustomBand* band : dependents_) {
+    if (auto* repeat = ClassCast<TQRRepeatBand>(band)) {
+      if (MasterOf(repeat->GetMaster()) == master && repeat->GetPrintBefore() == before &&
+          repeat->GetEnabled())
+        PrintRepeated(*repeat);
+      continue;
+    }
+    auto* sd = ClassCast<TQRSubDetail>(band);
+    if (sd == nullptr || MasterOf(sd->GetMaster()) != master || !sd->GetEnabled()) continue;
+    if (sd->GetPrintBefore() != before) continue;
     TDataSet* ds = sd->GetDataSet();
     if (ds != nullptr) {
       if (!ds->GetActive()) ds->Open();
@@ -289,18 +459,15 @@ void TReportRun::PrintSubDetails(TComponent* master) {
       if (ds->Eof() && !sd->GetPrintIfEmpty()) continue;
     }
     PrintBand(sd->GetHeaderBand());
-    if (ds != nullptr) {
-      while (!ds->Eof()) {
-        sd->NotifyClients(0);
-        PrintBand(sd);
-        PrintSubDetails(sd);
-        ds->Next();
-      }
-    } else {
-      sd->NotifyClients(0);
-      PrintBand(sd);
-      PrintSubDetails(sd);
-    }
+    group_breaks_->PrintRecords(
+        sd, ds,
+        [&] {
+          sd->NotifyClients(0);
+          PrintSubDetails(sd, true);
+          PrintBand(sd);
+          PrintSubDetails(sd);
+        },
+        [this](TQRCustomBand* b) { PrintBand(b); });
     PrintBand(sd->GetFooterBand());
   }
 }
@@ -315,31 +482,26 @@ void TReportRun::PrintMasterRecords() {
         continue;
       if (auto* p = ClassCast<TQRPrintable>(c)) p->QRNotification(&report_, 0);
     }
-    for (TQRCustomBand* d : details_) {
-      int times = 1;
-      if (auto* loop = ClassCast<TQRLoopBand>(d)) times = loop->GetPrintCount();
-      for (int i = 0; i < times; ++i)
-        PrintBand(d);
-    }
+    PrintSubDetails(&report_, true);
+    for (TQRCustomBand* d : details_)
+      PrintBand(d);
     PrintSubDetails(&report_);
     Progress();
   };
   TDataSet* ds = report_.GetDataSet();
-  if (ds == nullptr) {
-    print_record();
-    return;
+  if (ds != nullptr) {
+    if (!ds->GetActive()) ds->Open();
+    total_records_ = ds->RecordCount();
   }
-  if (!ds->GetActive()) ds->Open();
-  ds->First();
-  total_records_ = ds->RecordCount();
-  while (!ds->Eof()) {
-    print_record();
-    ds->Next();
-  }
+  group_breaks_->PrintRecords(&report_, ds, print_record,
+                              [this](TQRCustomBand* b) { PrintBand(b); });
 }
 
 int TReportRun::Run() {
   Classify();
+  group_breaks_ = std::make_unique<TQRGroupBreaks>(report_, groups_);
+  group_breaks_->Prepare();
+  const TBandWidths widths(bands_, columns_);
   TDataSet* ds = report_.GetDataSet();
   bool empty = false;
   if (ds != nullptr) {
@@ -348,12 +510,8 @@ int TReportRun::Run() {
     empty = ds->Eof();
   }
   NewPage();
-  for (TQRGroup* g : groups_)
-    PrintBand(g);
   if (!empty || report_.GetPrintIfEmpty()) {
     PrintMasterRecords();
-    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
-      PrintBand((*it)->GetFooterBand());
     PrintBand(summary_);
   }
   EndPage(true);

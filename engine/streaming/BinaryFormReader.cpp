@@ -37,6 +37,11 @@ class TBinaryReader {
   }
 
   static int Offset(size_t pos) { return pos > INT_MAX ? INT_MAX : static_cast<int>(pos); }
+
+  void CountItem(size_t offset) {
+    if (++items_ > kMaxFormListItems)
+      Fail(offset, "more than " + std::to_string(kMaxFormListItems) + " list and set elements");
+  }
   size_t Left() const { return data_.size() - pos_; }
 
   void Need(uint64_t n, const char* what) const {
@@ -177,8 +182,10 @@ class TBinaryReader {
       case vaList:
         CheckDepth(depth + 1, offset);
         v.Type = TValueType::List;
-        while (PeekByte("list") != vaNull)
+        while (PeekByte("list") != vaNull) {
+          CountItem(pos_);
           v.Items.push_back(ReadValue(depth + 1));
+        }
         ++pos_;
         break;
       case vaInt8:
@@ -255,6 +262,7 @@ class TBinaryReader {
         while (true) {
           std::string item = ShortString("set element");
           if (item.empty()) break;
+          CountItem(pos_);
           v.SetItems.push_back(std::move(item));
         }
         break;
@@ -303,6 +311,7 @@ class TBinaryReader {
   std::string_view data_;
   std::string file_;
   size_t pos_ = 0;
+  size_t items_ = 0;
 };
 
 }  // namespace

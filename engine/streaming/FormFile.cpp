@@ -38,11 +38,16 @@ TFormObject ReadForm(std::string_view bytes, const TFormSource& src) {
   return IsBinaryForm(bytes) ? ReadBinaryForm(bytes, src) : ReadTextForm(bytes, src);
 }
 
-TFormObject ReadFormFile(const std::string& path) {
+TFormObject ReadFormFile(const std::string& path, TFormSource* source) {
   TFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) CannotOpen(path, errno);
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) CannotOpen(path, errno);
+  auto too_large = [&] {
+    throw EReadError(path + ": larger than " + std::to_string(kMaxFormFileBytes >> 20) +
+                     " MiB, more than a form file holds");
+  };
+  if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxFormFileBytes) too_large();
   std::string bytes;
   if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
   char buf[65536];
@@ -54,8 +59,11 @@ TFormObject ReadFormFile(const std::string& path) {
       CannotOpen(path, errno);
     }
     bytes.append(buf, static_cast<size_t>(n));
+    // A device or a pipe has no size to check first.
+    if (bytes.size() > kMaxFormFileBytes) too_large();
   }
-  return ReadForm(bytes, TFormSource{path});
+  if (source != nullptr) *source = TFormSource{path, IsBinaryForm(bytes)};
+  return ReadForm(bytes, TFormSource{path, IsBinaryForm(bytes)});
 }
 
 }  // namespace kiv::form

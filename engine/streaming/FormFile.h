@@ -1,6 +1,7 @@
 #pragma once
 // Reading a form file of either syntax.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,13 @@ namespace kiv::form {
 bool IsBinaryForm(std::string_view bytes);
 /// Reads text or binary by the first bytes.
 TFormObject ReadForm(std::string_view bytes, const TFormSource& src);
-/// Reads a file; EStreamError naming the path when it cannot be read.
-TFormObject ReadFormFile(const std::string& path);
+/// The largest form file read: real reports are far smaller, and a reader must not run out of
+/// memory on a device or a runaway file.
+inline constexpr uint64_t kMaxFormFileBytes = uint64_t{64} << 20;
+
+/// Reads a file; EStreamError naming the path when it cannot be read, EReadError when it is
+/// larger than kMaxFormFileBytes. `source`, when given, receives the path and whether the file
+/// is binary.
+TFormObject ReadFormFile(const std::string& path, TFormSource* source = nullptr);
 
 }  // namespace kiv::form

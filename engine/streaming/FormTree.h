@@ -25,7 +25,7 @@ struct TFormCollectionItem {
 };
 
 enum class TValueType {
-  Null,        // no value (binary vaNull)
+  Null,        // no value (binary vaNull, text Null)
   Integer,     // Int
   Float,       // Float, with FloatKind
   String,      // Str, with StringKind
@@ -81,6 +81,12 @@ struct TFormObject {
 /// Where a tree came from, for error messages.
 struct TFormSource {
   std::string FileName;  // as given by the caller; "<memory>" when read from memory
+  bool Binary = false;   // positions are byte offsets, not lines
 };
+
+/// "file(12)" for a text file, "file(offset 12)" for a binary one.
+inline std::string Where(const TFormSource& src, int position) {
+  return src.FileName + (src.Binary ? "(offset " : "(") + std::to_string(position) + ")";
+}
 
 }  // namespace kiv::form

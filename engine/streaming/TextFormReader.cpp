@@ -366,6 +366,12 @@ class TParser {
     return t.IsWord("object") || t.IsWord("inherited") || t.IsWord("inline");
   }
 
+  void CountItem(int line) {
+    if (++items_ > detail::kMaxFormListItems)
+      lex_.Fail(line, "more than " + std::to_string(detail::kMaxFormListItems) +
+                          " list and set elements");
+  }
+
   void CheckDepth(int depth, int line) {
     if (depth > kMaxNesting) {
       lex_.Fail(line, "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
@@ -467,6 +473,8 @@ class TParser {
           v.Bool = t.IsWord("True");
         } else if (t.IsWord("nil")) {
           v.Type = TValueType::Nil;
+        } else if (t.IsWord("Null")) {
+          v.Type = TValueType::Null;
         } else {
           v.Type = TValueType::Ident;
           v.Ident.assign(t.Text);
@@ -491,6 +499,7 @@ class TParser {
     }
     while (true) {
       TToken item = lex_.Next();
+      CountItem(item.Line);
       if (item.Kind == TTokenKind::Integer && item.Int >= 0 && item.Text[0] != '$' &&
           item.Text[0] != '+') {
         v.SetItems.push_back(std::to_string(item.Int));
@@ -512,6 +521,7 @@ class TParser {
       TToken t = lex_.Next();
       if (t.Is(')')) return v;
       if (t.Kind == TTokenKind::EndOfFile) lex_.Expected("')'", t);
+      CountItem(t.Line);
       v.Items.push_back(ParseValue(std::move(t), depth));
     }
   }
@@ -541,6 +551,7 @@ class TParser {
   }
 
   TLexer lex_;
+  size_t items_ = 0;
 };
 
 }  // namespace

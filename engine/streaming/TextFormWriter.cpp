@@ -80,7 +80,8 @@ class TTextWriter {
   void WriteValue(const TFormValue& v, int level, int depth) {
     switch (v.Type) {
       case TValueType::Null:
-        Fail("a null value has no text notation");
+        out_ += "Null";
+        return;
       case TValueType::Integer:
         out_ += std::to_string(v.Int);
         return;
@@ -95,9 +96,9 @@ class TTextWriter {
         WriteString(v.Str, level);
         return;
       case TValueType::Ident:
-        // These would read back as a Boolean or nil.
+        // These would read back as a Boolean, nil or Null.
         if (!detail::IsDottedIdent(v.Ident) || SameText(v.Ident, "True") ||
-            SameText(v.Ident, "False") || SameText(v.Ident, "nil")) {
+            SameText(v.Ident, "False") || SameText(v.Ident, "nil") || SameText(v.Ident, "Null")) {
           Fail("identifier value " + detail::QuoteForMessage(v.Ident) + " cannot be written");
         }
         out_ += v.Ident;

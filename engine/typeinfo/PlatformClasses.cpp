@@ -73,6 +73,17 @@ const TEnumInfo kAligns{
     "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
 const TEnumInfo kPitches{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
 const TEnumInfo kAlignments{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+const TEnumInfo kTextLayouts{"TTextLayout", {"tlTop", "tlCenter", "tlBottom"}};
+const TEnumInfo kBorderIcons{"TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
+const TEnumInfo kBorderStyles{
+    "TFormBorderStyle",
+    {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+const TEnumInfo kPositions{
+    "TPosition",
+    {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+     "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}};
+const TEnumInfo kWindowStates{"TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"}};
+const TEnumInfo kFormStyles{"TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}};
 
 }  // namespace
 
@@ -105,6 +116,15 @@ const TEnumInfo& FontPitchInfo() {
 }
 const TEnumInfo& AlignmentInfo() {
   return kAlignments;
+}
+const TEnumInfo& TextLayoutInfo() {
+  return kTextLayouts;
+}
+const TEnumInfo& WindowStateInfo() {
+  return kWindowStates;
+}
+const TEnumInfo& FormStyleInfo() {
+  return kFormStyles;
 }
 
 void RegisterPlatformClasses(TClassRegistry& r) {
@@ -150,11 +170,62 @@ void RegisterPlatformClasses(TClassRegistry& r) {
       .Bool("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor, true)
       .Bool("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont, true)
       .Bool("Visible", &TControl::GetVisible, &TControl::SetVisible, true);
+  constexpr auto explicit_bounds = &TControl::Explicit;
+  using TBounds = TControl::TExplicitBounds;
+  r.Register<TControl>()
+      .KeptInt<explicit_bounds, &TBounds::Left>("ExplicitLeft", 0)
+      .KeptInt<explicit_bounds, &TBounds::Top>("ExplicitTop", 0)
+      .KeptInt<explicit_bounds, &TBounds::Width>("ExplicitWidth", 0)
+      .KeptInt<explicit_bounds, &TBounds::Height>("ExplicitHeight", 0);
   r.Register<TWinControl>();
   r.Register<TCustomControl>();
-  r.Register<TCustomForm>().Str("Caption", &TCustomForm::GetCaption, &TCustomForm::SetCaption);
+
+  constexpr auto bar = &TControlScrollBar::Values;
+  using TBar = TControlScrollBar::TValues;
+  r.Register<TControlScrollBar>()
+      .KeptInt<bar, &TBar::Increment>("Increment", 8)
+      .KeptInt<bar, &TBar::Position>("Position", 0)
+      .KeptInt<bar, &TBar::Range>("Range", 0)
+      .KeptBool<bar, &TBar::Tracking>("Tracking", false)
+      .KeptBool<bar, &TBar::Visible>("Visible", true);
+  constexpr auto form = &TCustomForm::Kept;
+  using TFormKept = TCustomForm::TKeptValues;
+  r.Register<TCustomForm>()
+      .Str("Caption", &TCustomForm::GetCaption, &TCustomForm::SetCaption)
+      .KeptBool<form, &TFormKept::AutoScroll>("AutoScroll", true)
+      .KeptElements<form, &TFormKept::BorderIcons>("BorderIcons", kBorderIcons, 0b111)
+      .KeptEnum<form, &TFormKept::BorderStyle>("BorderStyle", kBorderStyles, 2)
+      .KeptInt<form, &TFormKept::ClientHeight>("ClientHeight", 0)
+      .KeptInt<form, &TFormKept::ClientWidth>("ClientWidth", 0)
+      .KeptEnum<form, &TFormKept::FormStyle>("FormStyle", kFormStyles, 0)
+      .Object<TControlScrollBar>("HorzScrollBar", &TCustomForm::GetHorzScrollBar)
+      .KeptBool<form, &TFormKept::KeyPreview>("KeyPreview", false)
+      .KeptBool<form, &TFormKept::OldCreateOrder>("OldCreateOrder", false)
+      .KeptInt<form, &TFormKept::PixelsPerInch>("PixelsPerInch", 96)
+      .KeptEnum<form, &TFormKept::Position>("Position", kPositions, 0)
+      .KeptBool<form, &TFormKept::Scaled>("Scaled", true)
+      .KeptInt<form, &TFormKept::TextHeight>("TextHeight", 13)
+      .Object<TControlScrollBar>("VertScrollBar", &TCustomForm::GetVertScrollBar)
+      .KeptEnum<form, &TFormKept::WindowState>("WindowState", kWindowStates, 0)
+      .Event("OnActivate", &TCustomForm::OnActivate)
+      .Event("OnClose", &TCustomForm::OnClose)
+      .Event("OnCloseQuery", &TCustomForm::OnCloseQuery)
+      .Event("OnCreate", &TCustomForm::OnCreate)
+      .Event("OnDeactivate", &TCustomForm::OnDeactivate)
+      .Event("OnDestroy", &TCustomForm::OnDestroy)
+      .Event("OnHide", &TCustomForm::OnHide)
+      .Event("OnPaint", &TCustomForm::OnPaint)
+      .Event("OnResize", &TCustomForm::OnResize)
+      .Event("OnShow", &TCustomForm::OnShow);
   r.Register<TForm>();
-  r.Register<TDataModule>();
+  constexpr auto module = &TDataModule::Kept;
+  using TModuleKept = TDataModule::TKeptValues;
+  r.Register<TDataModule>()
+      .KeptBool<module, &TModuleKept::OldCreateOrder>("OldCreateOrder", false)
+      .KeptInt<module, &TModuleKept::Height>("Height", 150)
+      .KeptInt<module, &TModuleKept::Width>("Width", 215)
+      .Event("OnCreate", &TDataModule::OnCreate)
+      .Event("OnDestroy", &TDataModule::OnDestroy);
 }
 
 }  // namespace kiv

@@ -20,5 +20,8 @@ const TEnumInfo& BiDiModeInfo();
 const TEnumInfo& AlignInfo();
 const TEnumInfo& FontPitchInfo();
 const TEnumInfo& AlignmentInfo();
+const TEnumInfo& TextLayoutInfo();
+const TEnumInfo& WindowStateInfo();
+const TEnumInfo& FormStyleInfo();
 
 }  // namespace kiv

@@ -224,6 +224,36 @@ class TClassBuilder {
     p.SetBin = [set](TObject& o, const std::vector<uint8_t>& v) { std::invoke(set, Self(o), v); };
     return *this;
   }
+  // A value the object only keeps as read: member Inner of its struct member Outer, e.g.
+  // KeptInt<&TForm::Kept, &TForm::TKeptValues::PixelsPerInch>("PixelsPerInch", 96).
+  template <auto Outer, auto Inner>
+  TClassBuilder& KeptInt(const char* name, std::optional<int64_t> def = {},
+                         const TIdentMap* idents = nullptr) {
+    return Int(name, KeptGet<Outer, Inner>, KeptPut<Outer, Inner>, def, idents);
+  }
+  template <auto Outer, auto Inner>
+  TClassBuilder& KeptBool(const char* name, std::optional<bool> def = {}) {
+    return Bool(name, KeptGet<Outer, Inner>, KeptPut<Outer, Inner>, def);
+  }
+  template <auto Outer, auto Inner>
+  TClassBuilder& KeptEnum(const char* name, const TEnumInfo& info,
+                          std::optional<int64_t> def = {}) {
+    return Enum(name, KeptGet<Outer, Inner>, KeptPut<Outer, Inner>, info, def);
+  }
+  template <auto Outer, auto Inner>
+  TClassBuilder& KeptElements(const char* name, const TEnumInfo& elements,
+                              std::optional<int64_t> def = {}) {
+    return Set(name, KeptGet<Outer, Inner>, KeptPut<Outer, Inner>, elements, def);
+  }
+  template <auto Outer, auto Inner>
+  TClassBuilder& KeptFloat(const char* name) {
+    return Float(name, KeptGet<Outer, Inner>, KeptPut<Outer, Inner>);
+  }
+  template <auto Outer, auto Inner>
+  TClassBuilder& KeptStr(const char* name) {
+    return Str(name, KeptGet<Outer, Inner>, KeptPut<Outer, Inner>);
+  }
+
   /// Sets the stored predicate of the property declared last.
   template <class F>
   TClassBuilder& Stored(F pred) {
@@ -241,6 +271,13 @@ class TClassBuilder {
   }
 
  private:
+  template <auto Outer, auto Inner>
+  static constexpr auto KeptGet = [](T& o) { return (o.*Outer).*Inner; };
+  template <auto Outer, auto Inner>
+  static constexpr auto KeptPut = [](T& o, const auto& v) {
+    auto& field = (o.*Outer).*Inner;
+    field = static_cast<std::remove_reference_t<decltype(field)>>(v);
+  };
   static T& Self(TObject& o) { return static_cast<T&>(o); }
   template <class S>
   static void SetInt(S set, T& self, int64_t v) {

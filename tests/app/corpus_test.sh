@@ -3,7 +3,7 @@
 # pages or one clear error line.
 set -u
 kivqr=$1
-corpus=$2/../shared/corpus/dfm
+corpus=$2/corpus/dfm
 if [ ! -d "$corpus" ]; then
   echo "corpus not present; skipped"
   echo "0 passed, 0 failed"
@@ -17,6 +17,12 @@ for f in "$corpus"/*.dfm "$corpus"/binary/*.dfm; do
   name=$(basename "$f" .dfm)
   "$kivqr" render --lenient "$f" -o "$work/$name.json" >"$work/out" 2>"$work/err"
   status=$?
+  # Expression controls and what makes a group break load whole.
+  if grep -E ': warning: .*(\((TQRExpr|TQRExprMemo)\)|class TQRExpr|(Expression|FooterBand|Master) of [A-Za-z0-9_]+ \(TQRGroup\))' "$work/err"; then
+    echo "FAIL: $name: an expression or group property was skipped"
+    failed=$((failed + 1))
+    continue
+  fi
   if [ $status -eq 0 ] && [ -s "$work/$name.json" ]; then
     passed=$((passed + 1))
   elif [ $status -eq 1 ] && [ "$(grep -vc ': warning: ' "$work/err")" -eq 1 ]; then

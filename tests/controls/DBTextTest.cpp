@@ -47,6 +47,38 @@ TEST(DBTextTest, MaskAppliesToNumbersAndDatesOnly) {
   }
 }
 
+// A null value prints nothing, with or without a mask: a mask must not turn it into zero or the
+// first day of the calendar.
+TEST(DBTextTest, NullValuesPrintNothingWhateverTheMask) {
+  const TMaskCase cases[] = {
+      {"f", U"0.00", "1.50"},
+      {"i", U"0000", "0007"},
+      {"d", U"dddd d mmmm yyyy", "Tuesday 5 March 2024"},
+      {"f", U"", "1.5"},
+  };
+  for (const TMaskCase& c : cases) {
+    TTextReport r;
+    auto* data = new TMemDataSet(r.report.get());
+    data->AddField("f", ftFloat);
+    data->AddField("i", ftInteger);
+    data->AddField("d", ftDateTime);
+    data->Open();
+    data->AppendRecord({nullptr, nullptr, nullptr});
+    data->AppendRecord({1.5, 7, EncodeDate(2024, 3, 5)});
+    r.report->SetDataSet(data);
+    TQRBand* band = r.AddBand(rbDetail, 10);
+    r.Add<TKivQRText>(band, 0, 0, 50, 10)->SetCaption(U"row");
+    auto* text = r.Add<TKivQRDBText>(band, 100, 0, 300, 10);
+    text->SetDataSet(data);
+    text->SetDataField(FromUtf8(c.field));
+    text->SetMask(c.mask);
+    r.Run();
+    // Both records print their band; the null one shows nothing of the field.
+    EXPECT_EQ(r.TextLine(), std::string("row|") + c.expected + "|row")
+        << c.field << " " << ToUtf8(c.mask);
+  }
+}
+
 TEST(DBTextTest, MemoPrintsItsLinesAndClosedDataPrintsNothing) {
   TTextReport r;
   auto* data = new TMemDataSet(r.report.get());

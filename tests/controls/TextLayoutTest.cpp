@@ -89,31 +89,38 @@ TEST(TextLayoutTest, JustificationSpreadsSlackOverSpaces) {
     for (size_t i = 0; i < adv.size(); ++i)
       EXPECT_EQ(adv[i] - 10, c.extra[i]) << i;
   }
-  // A break character at index 0 never widens.
+  // A break character at index 0 never widens: the slack goes to the others.
+  EXPECT_EQ(WidenableSpaces(U" a b", 2, U' '), 1);
+  EXPECT_EQ(WidenableSpaces(U"a b", 1, U' '), 1);
+  EXPECT_EQ(WidenableSpaces(U" abc", 0, U' '), 0);
   std::vector<int> adv(4, 10);
-  JustifyAdvances(adv, U" a b", 1, 5, U' ');
+  JustifyAdvances(adv, U" a b", WidenableSpaces(U" a b", 2, U' '), 5, U' ');
   EXPECT_EQ(adv, (std::vector<int>{10, 10, 15, 10}));
 }
 
 TEST(TextLayoutTest, CompressionNarrowsAllButTheFirst) {
   const struct {
+    std::vector<int> advances;
     int slack;
     std::vector<int> expected;
+    int left;  // what still does not fit
   } cases[] = {
-      {-5, {10, 8, 8, 9}},
-      {-2, {10, 9, 9, 10}},
-      {-3, {10, 9, 9, 9}},
-      {1, {10, 10, 10, 10}},
+      {{10, 10, 10, 10}, -5, {10, 8, 8, 9}, 0},
+      {{10, 10, 10, 10}, -2, {10, 9, 9, 10}, 0},
+      {{10, 10, 10, 10}, -3, {10, 9, 9, 9}, 0},
+      {{10, 10, 10, 10}, 1, {10, 10, 10, 10}, 0},
+      // A narrow character gives what it has; the wider ones give the rest.
+      {{10, 2, 10, 10}, -12, {10, 0, 5, 5}, 0},
+      // Narrowed to nothing and still too wide: no advance below zero, the rest is left over.
+      {{10, 10, 10, 10}, -40, {10, 0, 0, 0}, -10},
+      {{10}, -4, {10}, -4},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.slack);
-    std::vector<int> adv(4, 10);
-    CompressAdvances(adv, c.slack);
+    SCOPED_TRACE(testing::Message() << c.slack << " on " << c.advances.size());
+    std::vector<int> adv = c.advances;
+    EXPECT_EQ(CompressAdvances(adv, c.slack), c.left);
     EXPECT_EQ(adv, c.expected);
   }
-  std::vector<int> one{10};
-  CompressAdvances(one, -4);
-  EXPECT_EQ(one, std::vector<int>{10});
 }
 
 }  // namespace

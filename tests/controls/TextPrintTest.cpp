@@ -10,6 +10,7 @@
 
 #include "TextTestSupport.h"
 #include "engine/data/MemDataSet.h"
+#include "engine/report/DocumentPageSink.h"
 #include "engine/report/QRExportFilter.h"
 
 namespace kiv {
@@ -132,6 +133,23 @@ TEST(TextPrintTest, JustificationSpreadsTheSlackOverTheSpaces) {
   }
 }
 
+// A paragraph indented by spaces: the leading space cannot widen, so the slack goes to the
+// others and the line still ends at the data width.
+TEST(TextPrintTest, AJustifiedIndentedLineEndsFlush) {
+  TTextReport r;
+  AddText(r, 100, 10, true, U"  a b cc dddddd")->SetJustification(true);
+  r.Run();
+  const std::vector<TPrintedText> t = r.Texts();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].text, "  a b cc");
+  // 20 pixels of slack over three spaces: 7, 7, 6.
+  EXPECT_EQ(t[0].advances, (std::vector<int>{10, 17, 10, 17, 10, 16, 10, 10}));
+  int end = 0;
+  for (int a : t[0].advances)
+    end += a;
+  EXPECT_EQ(end, 100);
+}
+
 TEST(TextPrintTest, LinesWithoutInteriorSpacesOrEndingAParagraphAreNotJustified) {
   TTextReport r;
   AddText(r, 77, 10, true, U"abcdefghij\r\na b\r\n")->SetJustification(true);
@@ -152,6 +170,40 @@ TEST(TextPrintTest, CompressionNarrowsALineThePrinterDrawsTooWide) {
   const std::vector<TPrintedText> t = r.Texts();
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].advances, (std::vector<int>{11, 9, 9, 11}));  // 5 too wide: 2, 2, 1
+}
+
+// Far wider on the printer than on the screen: no glyph runs backwards. What the wider glyphs
+// can give makes the line fit; when even that is not enough, the line is clipped to the width.
+TEST(TextPrintTest, CompressionStopsAtZeroAndClipsTheRest) {
+  struct TCase {
+    const char32_t* text;
+    Extended width;
+    std::vector<int> advances;
+    TRect clip;  // empty: not clipped
+  } cases[] = {
+      {U"aiaa", 40, {30, 0, 6, 4}, {}},                // 52 too wide: the narrow i gives its 2
+      {U"aa", 20, {30, 0}, Rect(100, 100, 120, 110)},  // 40 too wide, only 30 can be given
+  };
+  for (const TCase& c : cases) {
+    auto printer = std::make_shared<TTestFontSpec>();
+    printer->advance = 30;
+    printer->advances[U'i'] = 2;
+    TTextReport r({}, printer);
+    AddText(r, c.width, 10, false, c.text);
+    r.Run();
+    const std::vector<TPrintedText> t = r.Texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].advances, c.advances) << t[0].text;
+    // The page dump: a clip to the line's rectangle around the text op when it overflows.
+    const std::vector<TRecordedOp>& ops = r.doc.Pages().at(0).ops;
+    bool clipped = false;
+    for (size_t i = 1; i + 1 < ops.size(); ++i) {
+      if (ops[i].op == "text" && ops[i - 1].op == "clip" && ops[i - 1].action == "push" &&
+          ops[i - 1].rect == c.clip && ops[i + 1].op == "clip" && ops[i + 1].action == "pop")
+        clipped = true;
+    }
+    EXPECT_EQ(clipped, c.clip != TRect{}) << t[0].text;
+  }
 }
 
 TEST(TextPrintTest, InterleadingSpacesLinesByGrantedGaps) {
@@ -295,6 +347,139 @@ TEST(TextPrintTest, OnPrintMayReplaceOrVetoTheText) {
   });
   r.Run();
   EXPECT_EQ(r.TextLine(), "r1|r3");
+}
+
+// A printer face without a glyph for the snowman: looking it up raises, which happens only
+// when a line is drawn on a page that paints (measuring needs advances alone).
+class TMissingGlyphFonts : public TFontModel {
+  class TInstance : public TFontInstance {
+   public:
+    TInstance() {
+      metrics_.tmAscent = 8;
+      metrics_.tmDescent = 2;
+      metrics_.tmHeight = 10;
+      metrics_.tmAveCharWidth = metrics_.tmMaxCharWidth = 10;
+      metrics_.tmBreakChar = U' ';
+      family_ = "Missing";
+      em_x_ = em_y_ = 10;
+      FillFastTables();
+    }
+
+   protected:
+    int SlowAdvance(Char) const override { return 10; }
+    uint32_t SlowGlyph(Char c) const override {
+      if (c == U'\u2603') throw Exception("no glyph for the snowman");
+      return c;
+    }
+  };
+
+ public:
+  std::shared_ptr<const TFontInstance> Resolve(const TFontRequest&) override {
+    return std::make_shared<TInstance>();
+  }
+};
+
+// Prints its children and, when one raises, notes the canvas's background mode and goes on, as
+// a caller that survives a failed control would see the canvas.
+class TCatchingHolder : public TkzQRPrintable {
+  KIV_CLASS(TCatchingHolder, TkzQRPrintable)
+ public:
+  using TkzQRPrintable::TkzQRPrintable;
+  int mode_after_raise = 0;
+
+ protected:
+  void PrintData(bool& Finished) override {
+    try {
+      bool all = true;
+      PrintChilds(all);
+      Finished = all;
+    } catch (const Exception&) {
+      mode_after_raise = GetBkMode(QRPrinter()->Canvas()->Handle());
+      Finished = true;
+    }
+  }
+};
+KIV_IMPLEMENT_CLASS(TCatchingHolder, TkzQRPrintable)
+
+TEST(TextPrintTest, ACanvasKeepsItsBackgroundModeWhenDrawingRaises) {
+  for (bool justified : {false, true}) {  // drawn by DrawTextEx, then with an advance array
+    TTextReport r;
+    TQRBand* band = r.AddBand(rbTitle, 100);
+    auto* holder = new TCatchingHolder(r.report.get());
+    holder->SetControlStyle(holder->GetControlStyle() | csAcceptsControls);
+    holder->SetParent(band);
+    holder->GetSize()->SetNative(3, 500);
+    holder->GetSize()->SetNative(0, 50);
+    auto* text = r.Add<TKivQRText>(holder, 0, 0, 100, 10);
+    text->SetAutoStretch(true);
+    text->SetJustification(justified);
+    text->SetCaption(U"a \u2603 b c d e f g h i");
+    TDocumentOptions options;
+    options.fonts = std::make_shared<TMissingGlyphFonts>();
+    std::unique_ptr<TPageDocument> doc =
+        TPageDocument::Open(TOutputFormat::Png, testing::TempDir() + "/raising.png", options);
+    TDocumentPageSink sink(*doc);
+    TReportRunOptions run;
+    run.DpiX = run.DpiY = 254;
+    r.report->Print(sink, run);
+    doc->Abort();
+    EXPECT_EQ(holder->mode_after_raise, OPAQUE) << justified;
+  }
+}
+
+// A memo that continues below the bottom of the next page (its AfterBreakTop lies there) can
+// never print another line: the run stops on that page with the band and the control named,
+// also inside a container and beside a sibling that prints again on every page.
+// The break settings a report file sets through the published properties.
+class TBreakText : public TKivQRText {
+ public:
+  using TKivQRText::TKivQRText;
+  using TkzQRPrintable::SetAfterBreakTop;
+  using TkzQRPrintable::SetReprintAfterBreak;
+};
+
+TEST(TextPrintTest, AContinuationThatCannotPrintALineStopsTheRunAtOnce) {
+  enum TPlace { kOnTheBand, kInAContainer, kBesideAReprint };
+  for (TPlace place : {kOnTheBand, kInAContainer, kBesideAReprint}) {
+    SCOPED_TRACE(place);
+    TTextReport r;
+    r.report->SetMaxPages(1000);
+    TQRLoopBand* band = r.AddLoopBand(1, 20);
+    band->SetName("Detail");
+    TWinControl* parent = band;
+    if (place == kInAContainer) {
+      auto* holder = new TCatchingHolder(r.report.get());
+      holder->SetName("Holder");
+      holder->SetControlStyle(holder->GetControlStyle() | csAcceptsControls);
+      holder->SetParent(band);
+      holder->GetSize()->SetNative(3, 500);
+      holder->GetSize()->SetNative(0, 20);
+      parent = holder;
+    }
+    if (place == kBesideAReprint) {
+      auto* title = r.Add<TBreakText>(band, 300, 0, 100, 10);
+      title->SetCaption(U"again");
+      title->SetReprintAfterBreak(true);
+    }
+    auto* memo = r.Add<TBreakText>(parent, 0, 0, 200, 10);
+    memo->SetName("Memo");
+    memo->SetAutoStretch(true);
+    memo->SetAfterBreakTop(400);  // mm: below the 297 mm page
+    String text;
+    for (int i = 0; i < 400; ++i)
+      text += U"line\r\n";
+    memo->SetCaption(text);
+    const std::string stuck = place == kInAContainer ? "Holder" : "Memo";
+    try {
+      r.Run();
+      ADD_FAILURE() << "the run should stop";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Band Detail makes no progress on a new page: " + stuck + " cannot finish");
+    }
+    EXPECT_LE(r.doc.PageCount(), 2);
+    EXPECT_FALSE(r.Texts().empty()) << "the first page printed";
+  }
 }
 
 // Text export: one call per line with the trailing line break removed, X by the alignment.

@@ -123,12 +123,43 @@ TEST(Continuation, AContinuedContainerContinuesItsUnfinishedChild) {
   // Page 1: C grows with P and the band until the page ends (2670).
   EXPECT_EQ(c->Portions[0].expanded, 2670);
   // Page 2: P restarts one unit high and grows to hold C, which starts at 20 in it and grows to
-  // its rest (2280). C's need counts P's occupied height from 0, so P keeps the one unit it
-  // started with below C.
+  // its rest (2280). The unit P started with counts as occupied, so P ends where C ends.
   EXPECT_EQ(c->Portions[1].abs_data_top, 100 + 20);
   EXPECT_EQ(c->Portions[1].abs_data_bottom, 100 + 20 + 2280);
-  EXPECT_EQ(p->Portions[1].abs_data_bottom, 100 + 20 + 2280 + 1);
-  EXPECT_EQ(p->Portions[1].band_expanded, 20 + 2280 + 1);
+  EXPECT_EQ(p->Portions[1].abs_data_bottom, 100 + 20 + 2280);
+  EXPECT_EQ(p->Portions[1].band_expanded, 20 + 2280);
+}
+
+// Every level of continued containers ends where the child inside it ends, with or without
+// frames, instead of one unit lower per level.
+TEST(Continuation, NestedContinuedContainersEndWhereTheirChildEnds) {
+  for (bool framed : {false, true}) {
+    SCOPED_TRACE(framed);
+    TReportFixture f;
+    TQRBand* band = f.AddBand(rbDetail, 100);
+    TTestPrintable* outer = f.Add(band, "Outer", 0, 0, 600, 100);
+    TTestPrintable* inner = f.Add(outer, "Inner", 10, 10, 500, 80);
+    TTestPrintable* c = f.Add(inner, "C", 10, 10, 200, 50);
+    for (TTestPrintable* p : {outer, inner}) {
+      p->PrintsChildren = true;
+      if (framed) {
+        p->GetFrame()->SetDrawTop(true);
+        p->GetFrame()->SetDrawBottom(true);
+      }
+    }
+    c->SetAutoStretch(true);
+    c->Content = 5000;
+    EXPECT_EQ(f.Run(), 2);
+    ASSERT_EQ(test::PortionText(*c), "1 2c");
+    ASSERT_EQ(test::PortionText(*inner), "1 2c");
+    ASSERT_EQ(test::PortionText(*outer), "1 2c");
+    // PrintData sees the data rectangle; the control rectangle adds the bottom frame.
+    const Extended frame = framed ? inner->PositionsInfo().FrameBottom : 0;
+    const Extended c_bottom = c->Portions[1].abs_data_bottom;
+    EXPECT_NATIVE_EQ(inner->Portions[1].abs_data_bottom + frame, c_bottom);
+    EXPECT_NATIVE_EQ(outer->Portions[1].abs_data_bottom + frame, c_bottom);
+    EXPECT_NATIVE_EQ(outer->Portions[1].band_expanded + 100, c_bottom);
+  }
 }
 
 TEST(Continuation, ContinuedParentPrintingQuery) {

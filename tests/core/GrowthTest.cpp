@@ -233,6 +233,33 @@ TEST(GrowthSideways, AnAutoSizeContainerFollowsItsWidestChild) {
   EXPECT_EQ(c2->PositionsInfo().GetExpandedHor(edRight), 6);
 }
 
+// The inner container grows twice, 10 for its first child and 5 more for its second: the outer
+// one is asked for what is missing each time and ends exactly as wide as the inner one.
+TEST(GrowthSideways, NestedContainersGrowOnlyAsFarAsTheWidestChildNeeds) {
+  TReportFixture f;
+  TQRBand* band = f.AddBand(rbDetail, 200);
+  TTestPrintable* outer = f.Add(band, "Outer", 100, 0, 500, 100);
+  TTestPrintable* inner = f.Add(outer, "Inner", 0, 0, 500, 100);
+  TTestPrintable* c1 = f.Add(inner, "C1", 50, 0, 450, 20);
+  TTestPrintable* c2 = f.Add(inner, "C2", 100, 30, 400, 20);
+  for (TTestPrintable* p : {outer, inner}) {
+    p->PrintsChildren = true;
+    p->SetAutoSize(true);
+  }
+  c1->SetAutoSize(true);
+  c1->GrowRight = 10;
+  c2->SetAutoSize(true);
+  c2->GrowRight = 15;
+  c2->GetAnchorTop()->SetEdge(edBottom);
+  c2->GetAnchorTop()->SetToControl(c1);  // C1 prints first
+  f.Run();
+  EXPECT_EQ(inner->PositionsInfo().GetExpandedHor(edRight), 15);
+  EXPECT_EQ(outer->PositionsInfo().GetExpandedHor(edRight), 15);
+  ASSERT_EQ(c2->Portions.size(), 1u);
+  EXPECT_EQ(outer->PositionsInfo().GetAbsRight(), c2->Portions[0].abs_data_right);
+  EXPECT_EQ(inner->PositionsInfo().GetAbsRight(), c2->Portions[0].abs_data_right);
+}
+
 TEST(GrowthSideways, AContainerWithoutAutoSizeStaysAsItIs) {
   TReportFixture f;
   TQRBand* band = f.AddBand(rbDetail, 200);

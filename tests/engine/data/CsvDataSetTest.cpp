@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/data/CsvReader.h"
+#include "engine/data/DataSource.h"
 #include "engine/data/Field.h"
+#include "engine/data/MemDataSet.h"
 #include "engine/format/DateTime.h"
 #include "tests/engine/data/DataTestSupport.h"
 
@@ -246,6 +248,118 @@ TEST_F(CsvDataSetTest, ChangingSettingsCloses) {
   EXPECT_FALSE(csv.GetActive());
   csv.Open();
   EXPECT_EQ(csv.FieldByName("a").ClassName(), "TFloatField");
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A master set in memory and a CSV detail over the file written here.
+struct TMasterDetail {
+  TTempDir dir;
+  TOwned<TComponent> owner = MakeOwned<TComponent>();
+  TMemDataSet* master = new TMemDataSet(owner.get());
+  TDataSource* source = new TDataSource(owner.get());
+  TCsvDataSet* detail = new TCsvDataSet(owner.get());
+
+  TMasterDetail() {
+    master->SetName("Customers");
+    master->AddField("id", ftInteger);
+    master->AddField("code", ftString, 5);
+    master->Open();
+    master->AppendRecord({1, "a"});
+    master->AppendRecord({2, "b"});
+    master->AppendRecord({3, nullptr});
+    master->First();
+    source->SetDataSet(master);
+    const std::string file = dir.File("orders.csv");
+    WriteFile(file, "customer,code,item\n1,a,pen\n2,b,ink\n1,a,pad\n3,,cup\n");
+    detail->SetFileName(FromUtf8(file));
+    detail->SetDataSource(source);
+  }
+  // The items visible now, joined by ','.
+  std::string Items() {
+    std::string out;
+    for (detail->First(); !detail->Eof(); detail->Next())
+      out += (out.empty() ? "" : ",") + ToUtf8(detail->FieldByName("item").AsString());
+    return out;
+  }
+};
+
+TEST(CsvDataSet, FollowsItsMasterRecord) {
+  struct TCase {
+    const char* fields;
+    const char* first;
+    const char* second;
+    const char* third;
+  };
+  const TCase cases[] = {
+      {"customer=id", "pen,pad", "ink", "cup"},
+      {"code", "pen,pad", "ink", ""},  // a null never matches
+      {"customer=id;code", "pen,pad", "ink", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.fields);
+    TMasterDetail t;
+    t.detail->SetMasterFields(FromUtf8(c.fields));
+    t.detail->Open();
+    EXPECT_EQ(t.Items(), c.first);
+    EXPECT_EQ(t.detail->RecordCount(), c.first == std::string("pen,pad") ? 2 : 1);
+    t.master->Next();
+    EXPECT_EQ(t.Items(), c.second);
+    t.master->Next();
+    EXPECT_EQ(t.Items(), c.third);
+  }
+}
+
+TEST(CsvDataSet, MasterClosedOrEmptyShowsNothing) {
+  TMasterDetail t;
+  t.detail->SetMasterFields(U"customer=id");
+  t.master->Close();
+  t.detail->Open();
+  EXPECT_EQ(t.Items(), "");
+  t.master->Open();
+  t.master->First();
+  EXPECT_EQ(t.Items(), "pen,pad");
+  t.master->EmptyDataSet();
+  EXPECT_EQ(t.Items(), "");
+}
+
+TEST(CsvDataSet, MasterFieldErrorsNameTheField) {
+  struct TCase {
+    const char* fields;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {"", "MasterFields names no field to match the master with"},
+      {"nope=id", "MasterFields: 'nope' matches no field"},
+      {"customer=nope", "MasterFields: 'nope' matches no field of the master data set Customers"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.fields);
+    TMasterDetail t;
+    t.detail->SetMasterFields(FromUtf8(c.fields));
+    try {
+      t.detail->Open();
+      ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(t.detail->GetActive());
+  }
+}
+
+TEST(CsvDataSet, RefusesACircularMaster) {
+  TMasterDetail t;
+  auto* back = new TDataSource(t.owner.get());
+  back->SetDataSet(t.detail);
+  auto* other = new TCsvDataSet(t.owner.get());
+  other->SetDataSource(back);
+  auto* other_source = new TDataSource(t.owner.get());
+  other_source->SetDataSet(other);
+  EXPECT_THROW(t.detail->SetDataSource(other_source), EDatabaseError);
 }
 
 }  // namespace

@@ -167,6 +167,38 @@ TEST(Document, NumberedPagesThisRunDidNotWriteStayAndAreReportedOnce) {
       << warnings[0];
 }
 
+// Each format refuses a page its backend cannot take before drawing anything, and takes the
+// largest one it can.
+TEST(Document, PagesLargerThanTheFormatTakesAreRefused) {
+  struct TCase {
+    TOutputFormat format;
+    const char* path;
+    int dpi;
+    TSize max;
+  } cases[] = {
+      {TOutputFormat::Png, "out.png", 96, {32767, 32767}},
+      {TOutputFormat::Pdf, "out.pdf", 72, {8388607, 8388607}},
+      {TOutputFormat::Svg, "out.svg", 600, {69905058, 69905058}},
+      {TOutputFormat::Recording, "out.json", 600, {2147483647, 2147483647}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(TPageDocument::MaxPageSize(c.format, c.dpi, c.dpi), c.max);
+    if (c.format == TOutputFormat::Recording) continue;
+    const std::string dir = ScratchDir();
+    auto doc = TPageDocument::Open(c.format, dir + "/" + c.path, Options());
+    EXPECT_THROW(doc->BeginPage(10, c.max.cy + 1, c.dpi, c.dpi), Exception);
+    EXPECT_THROW(doc->BeginPage(c.max.cx + 1, 10, c.dpi, c.dpi), Exception);
+    EXPECT_FALSE(doc->InPage());
+    if (c.format != TOutputFormat::Png) {  // a PNG page of the largest size is 3 GB
+      doc->BeginPage(10, c.max.cy, c.dpi, c.dpi);
+      doc->EndPage();
+    }
+    doc->Abort();
+    EXPECT_TRUE(ListDir(dir).empty());
+  }
+}
+
 TEST(Document, PageCallsOutOfOrderRaise) {
   TRecordingDocument doc(Options());
   EXPECT_THROW(doc.EndPage(), Exception);

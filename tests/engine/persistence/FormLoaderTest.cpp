@@ -1,6 +1,10 @@
 #include "engine/persistence/FormLoader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "engine/components/Strings.h"
 #include "engine/controls/WinControl.h"
 #include "engine/persistence/FormSaver.h"
+#include "engine/streaming/BinaryFormWriter.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/streaming/TextFormWriter.h"
 #include "engine/typeinfo/PlatformClasses.h"
@@ -314,8 +319,6 @@ TEST(FormLoader, ErrorsNameTheFileTheLineAndWhatWasExpected) {
        "bad.dfm(3): B.Buddy: reference to Nobody cannot be resolved"},
       {"wrong reference class", "  object B: TBox\r\n    Buddy = Owner\r\n  end\r\n",
        "bad.dfm(3): B.Buddy: Buddy: a TFormRoot is not a TBox"},
-      {"unknown handler", "  object B: TBox\r\n    OnCheck = Missing\r\n  end\r\n",
-       "bad.dfm(3): B.OnCheck: handler Missing is not registered"},
       {"setter refuses", "  object B: TBox\r\n    Caption = 'forbidden'\r\n  end\r\n",
        "bad.dfm(3): B.Caption: caption refused"},
       {"duplicate name", "  object B: TBox\r\n  end\r\n  object B: TBox\r\n  end\r\n",
@@ -334,6 +337,59 @@ TEST(FormLoader, ErrorsNameTheFileTheLineAndWhatWasExpected) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+// A form's handlers are application code: naming one that is not registered is one warning,
+// strict or lenient, unless the caller asks for handlers to be checked.
+TEST(FormLoader, AnUnregisteredHandlerIsOneWarningUnlessHandlersAreStrict) {
+  Fixture f;
+  const char* text =
+      "object Main: TFormRoot\r\n"
+      "  object B: TBox\r\n"
+      "    OnCheck = Missing\r\n"
+      "  end\r\n"
+      "end\r\n";
+  for (const bool lenient : {false, true}) {
+    SCOPED_TRACE(lenient ? "lenient" : "strict");
+    std::vector<std::string> warnings;
+    TFormLoadOptions opt;
+    opt.Lenient = lenient;
+    opt.Warn = [&](const std::string& w) { warnings.push_back(w); };
+    auto root = LoadForm(Parse(text, "h.dfm"), {"h.dfm"}, f.registry, opt);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0],
+              "h.dfm(3): warning: B.OnCheck: handler Missing is not registered; event left empty");
+    auto* b = dynamic_cast<TBox*>(root->FindComponent("B"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetEventHandlerName("OnCheck"), "Missing");  // written back on save
+  }
+  TFormLoadOptions strict;
+  strict.StrictHandlers = true;
+  try {
+    LoadForm(Parse(text, "h.dfm"), {"h.dfm"}, f.registry, strict);
+    ADD_FAILURE() << "loaded";
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "h.dfm(3): B.OnCheck: handler Missing is not registered");
+  }
+}
+
+// Positions in a binary file are byte offsets and are named so.
+TEST(FormLoader, MessagesAboutBinaryFilesGiveOffsets) {
+  Fixture f;
+  const std::string path = ::testing::TempDir() + "loader_offsets.dfm";
+  {
+    form::TFormObject tree = Parse("object Main: TFormRoot\r\n  Colour = clRed\r\nend\r\n");
+    std::ofstream(path, std::ios::binary) << form::WriteBinaryForm(tree);
+  }
+  try {
+    LoadFormFile(path, f.registry);
+    ADD_FAILURE() << "loaded";
+  } catch (const EReadError& e) {
+    EXPECT_THAT(e.what(), ::testing::MatchesRegex(
+                              ".*loader_offsets\\.dfm\\(offset [0-9]+\\): property Colour of "
+                              "Main \\(TFormRoot\\) does not exist"));
+  }
+  std::remove(path.c_str());
 }
 
 TEST(FormLoader, LenientModeSkipsWithOneWarningEach) {

@@ -148,6 +148,27 @@ TEST(ReportOutput, AThousandRecordsBreakIntoPagesWithFootersAndPageNumbers) {
   EXPECT_EQ(last[last.size() - 2], "End of list");
 }
 
+TEST(ReportOutput, OnStartPageAndOnEndPageFrameEveryPage) {
+  TRegistry reg;
+  auto root = LoadList(reg.r, 1000);
+  auto* rep = static_cast<TQuickRep*>(root.get());
+  std::vector<std::string> calls;
+  rep->OnStartPage = [&](TObject* sender) {
+    EXPECT_EQ(sender, rep);
+    calls.push_back("start " + std::to_string(rep->PageNumber()));
+  };
+  rep->OnEndPage = [&](TObject*) { calls.push_back("end " + std::to_string(rep->PageNumber())); };
+  TRecordingDocument doc;
+  TDocumentPageSink sink(doc);
+  const int pages = rep->Print(sink, Fixed());
+  ASSERT_GT(pages, 1);
+  ASSERT_EQ(calls.size(), static_cast<size_t>(2 * pages));
+  for (int p = 1; p <= pages; ++p) {
+    EXPECT_EQ(calls[2 * (p - 1)], "start " + std::to_string(p));
+    EXPECT_EQ(calls[2 * (p - 1) + 1], "end " + std::to_string(p));
+  }
+}
+
 TEST(ReportOutput, TwoReportsPrintAtOnceOnTwoThreadsAsOneAfterTheOther) {
   TRegistry reg;
   auto run = [&](std::string& json) {
@@ -254,10 +275,12 @@ TEST(ReportOutput, AColouredBandIsFilledDownToWhereItGrew) {
   for (const TRecordedOp& op : doc.Pages().at(0).ops) {
     if (op.op == "fill_rect" && op.color == "#ffff00") yellow.push_back(op.rect);
   }
-  // The design height first, then the strip the band grew into.
+  // The design height first, then the strip the band grew into; the band is as wide as the
+  // page between its margins, whatever width it stores.
   ASSERT_EQ(yellow.size(), 2u);
-  EXPECT_EQ(yellow[0], Rect(100, 100, 1100, 200));
-  EXPECT_EQ(yellow[1], Rect(100, 200, 1100, 600));
+  EXPECT_EQ(yellow[0], Rect(100, 100, 2000, 200));
+  EXPECT_EQ(yellow[1], Rect(100, 200, 2000, 600));
+  EXPECT_EQ(band->GetBandSize()->GetNative(1), 1000);  // the stored width is back
 }
 
 }  // namespace kiv

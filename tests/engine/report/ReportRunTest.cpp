@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/Canvas.h"
+#include "engine/graphics/Document.h"
 #include "engine/graphics/Gdi.h"
+#include "engine/report/DocumentPageSink.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QRControls.h"
 #include "engine/report/QuickRep.h"
@@ -158,11 +161,70 @@ TEST(ReportRun, NoProgressOnAFreshPageStopsTheRunNamingBandAndControl) {
   EXPECT_EQ(f.report->GetUnits(), MM);  // the unit is back
 }
 
+// A page the output cannot take is refused before any page begins or any file is left, with
+// the page setting named: past what PDF coordinates reach, past the int range of device pixels,
+// no pixel at all, or no resolution.
+TEST(ReportRun, APageTheOutputCannotTakeIsRefusedBeforeAnythingPrints) {
+  struct TCase {
+    const char* what;
+    TQRPage::Index setting;
+    Extended native;
+    int dpi;
+    bool pdf;
+    const char* message;
+  } cases[] = {
+      {"3 km in PDF", TQRPage::Length, 30000000, 600, true,
+       "Report Rep: Page.Length of 3000000.0 mm is more than this output takes at 600 dpi "
+       "(2959314.1 mm at most)"},
+      {"pixels past int", TQRPage::Length, 2000000000, 600, false,
+       "Report Rep: Page.Length of 200000000.0 mm is more than this output takes at 600 dpi "
+       "(90910141.1 mm at most)"},
+      {"no width", TQRPage::Width, 0, 600, false,
+       "Report Rep: Page.Width of 0.0 mm is too small to print"},
+      {"no resolution", TQRPage::Width, 2100, 0, false, "Report Rep: cannot print at 0 x 0 dpi"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportFixture f;
+    f.report->SetName("Rep");
+    f.report->GetPage()->SetNative(c.setting, c.native);
+    auto* d = f.AddControl<TStubborn>(f.AddBand(rbDetail, 100), 0, 50);
+    TReportRunOptions options;
+    options.DpiX = options.DpiY = c.dpi;
+    const std::string dir = testing::TempDir() + "/page-setup-" + std::to_string(c.setting);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    TCountingSink counting;
+    std::unique_ptr<TPageDocument> doc;
+    std::unique_ptr<TDocumentPageSink> pdf;
+    if (c.pdf) {
+      doc = TPageDocument::Open(TOutputFormat::Pdf, dir + "/out.pdf");
+      pdf = std::make_unique<TDocumentPageSink>(*doc);
+    }
+    try {
+      f.report->Print(c.pdf ? static_cast<TQRPageSink&>(*pdf) : counting, options);
+      ADD_FAILURE() << "the page should be refused";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(counting.pages, 0);
+    EXPECT_EQ(d->prints, 0);
+    if (doc) {
+      EXPECT_EQ(doc->PageCount(), 0);
+      doc.reset();  // no commit: the temporary goes
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(ReportRun, MaxPagesBoundsARunThatKeepsProgressing) {
   TReportFixture f;
   f.report->SetName("Endless");
   TQRBand* detail = f.AddBand(rbDetail, 100);
+  detail->SetName("Detail");
   auto* c = f.AddControl<TStubborn>(detail, 0, 50);
+  c->SetName("Grower");
   c->prints_needed = 1000000;  // progresses on every page, never ends
   TCountingSink sink;
   TReportRunOptions opt = At254();
@@ -172,7 +234,8 @@ TEST(ReportRun, MaxPagesBoundsARunThatKeepsProgressing) {
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Report Endless stopped: it needs more than 5 pages (MaxPages)");
+              "Report Endless stopped: it needs more than 5 pages (MaxPages); band Detail is "
+              "still continuing with Grower");
   }
   EXPECT_EQ(sink.pages, 5);
 }

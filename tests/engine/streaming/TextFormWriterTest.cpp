@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <limits>
 
+#include "engine/streaming/BinaryFormReader.h"
+#include "engine/streaming/BinaryFormWriter.h"
 #include "engine/streaming/FormErrors.h"
 #include "engine/streaming/FormTreeCompare.h"
 #include "engine/streaming/TextFormReader.h"
@@ -224,6 +226,24 @@ TEST(TextFormWriter, PlatformLayout) {
   EXPECT_EQ(FirstDifference(ReadTextForm(expected, {"layout.dfm"}), root, kTextRoundTrip), "");
 }
 
+// A null variant (a field's value never set) has the notation Null in text; both syntaxes
+// carry it unchanged.
+TEST(TextFormWriter, NullValuesRoundTripThroughBothSyntaxes) {
+  const TFormObject tree = OneProp(NullV(), "Value");
+  const std::string text = WriteTextForm(tree);
+  EXPECT_NE(text.find("  Value = Null\r\n"), std::string::npos) << text;
+  const TFormObject from_text = ReadTextForm(text, {"n.dfm"});
+  EXPECT_EQ(FirstDifference(from_text, tree), "");
+  const std::string binary = WriteBinaryForm(from_text);
+  EXPECT_EQ(FirstDifference(ReadBinaryForm(binary, {"n.dfm"}), tree), "");
+  EXPECT_EQ(WriteTextForm(ReadBinaryForm(binary, {"n.dfm"})), text);
+  // The word is case-insensitive like True and nil.
+  EXPECT_EQ(ReadTextForm("object A: TA\r\n  Value = NULL\r\nend\r\n", {"n.dfm"})
+                .Properties.at(0)
+                .Value.Type,
+            TValueType::Null);
+}
+
 TEST(TextFormWriter, TreesTheTextCannotHoldAreWriteErrors) {
   auto deep_list = [] {
     TFormValue v = IntV(1);
@@ -248,7 +268,8 @@ TEST(TextFormWriter, TreesTheTextCannotHoldAreWriteErrors) {
       {"object name", Obj("1A", "TA"), "1A: object name '1A' is not an identifier"},
       {"property name", OneProp(IntV(1), "Font..Name"),
        "F: property name 'Font..Name' is not an identifier"},
-      {"null value", OneProp(NullV()), "F: a null value has no text notation"},
+      {"identifier reading as Null", OneProp(IdentV("NULL")),
+       "F: identifier value 'NULL' cannot be written"},
       {"identifier reading as a Boolean", OneProp(IdentV("TRUE")),
        "F: identifier value 'TRUE' cannot be written"},
       {"identifier reading as nil", OneProp(IdentV("Nil")),
