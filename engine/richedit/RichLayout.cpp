@@ -36,6 +36,9 @@ class TMeasurer {
     dpi_y_ = GetDeviceCaps(dc, LOGPIXELSY);
     if (dpi_x_ <= 0) dpi_x_ = 96;
     if (dpi_y_ <= 0) dpi_y_ = 96;
+    // Assigning a font scales its height to the canvas font's resolution: make that the
+    // device's, so that heights pass unchanged.
+    canvas_.Font().SetPixelsPerInch(dpi_y_);
   }
   int DpiX() const { return dpi_x_; }
   int DpiY() const { return dpi_y_; }
@@ -343,6 +346,7 @@ void DrawRichLayout(HDC dc, const TRichLayout& layout, int dx, int dy, TColor de
   TCanvas canvas(dc);
   const int dpi_y = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
   TFont font;
+  canvas.Font().SetPixelsPerInch(dpi_y);
   canvas.Brush().SetStyle(bsSolid);
   for (const TRichFragment& f : layout.fragments) {
     if (f.format.highlight == clNone) continue;

@@ -259,3 +259,31 @@ TEST_F(TRichEditFixture, TableRowsLayOutAsRowsOfCells) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// Lines break at the device's own metrics: a font whose line is its em measures the same
+// height in twips at every resolution.
+TEST(RichEditResolution, LayoutInTwipsDoesNotDependOnTheDevice) {
+  TTestFontSpec spec;
+  spec.reference_em = 10;  // ascent 8 + descent 2: a line is one em
+  auto fonts = std::make_shared<TTestFontModel>(spec);
+  TGraphicsScope scope{TGraphicsEnvironment{TScreen(96), fonts}};
+  TOwned<TRichEdit> edit = MakeOwned<TRichEdit>();
+  edit->LoadFromBytes(R"({\rtf1\fs20 a\par b\par c})");  // 10 points: 200 twips a line
+  for (int dpi : {96, 254, 600}) {
+    HDC dc = CreateInfoDC(TDeviceCaps{dpi, dpi, 10000, 10000, DT_RASPRINTER, 24}, fonts);
+    FORMATRANGE fr;
+    fr.hdc = fr.hdcTarget = dc;
+    fr.rc = Rect(0, 0, 14400, 14400);
+    fr.rcPage = fr.rc;
+    fr.chrg = {0, -1};
+    EXPECT_EQ(edit->Perform(EM_FORMATRANGE, 0, reinterpret_cast<intptr_t>(&fr)), 5);
+    EXPECT_NEAR(fr.rc.Bottom - fr.rc.Top, 600, 3 * 1440 / dpi) << dpi;
+    DeleteDC(dc);
+  }
+}
+
+}  // namespace
+}  // namespace kiv
