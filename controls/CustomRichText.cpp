@@ -7,6 +7,7 @@
 #include "engine/graphics/Canvas.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QRPrinter.h"
+#include "engine/report/QRRichText.h"
 #include "engine/report/QuickRep.h"
 #include "engine/richedit/RichEditMessages.h"
 
@@ -225,6 +226,10 @@ void TKivQRCustomRichText::PrintData(bool& Finished) {
       printer.XPos(pos.GetAbsDataRight()) + 1, printer.YPos(pos.GetAbsDataBottom()) + 1);
   SendMessage(handle, EM_DISPLAYBAND, 0, reinterpret_cast<intptr_t>(&fr.rc));
   if (saved != 0) canvas.RestoreDC(saved);
+  if (report != nullptr) {
+    if (auto* rich = dynamic_cast<TCustomRichEdit*>(re))
+      ExportRichText(*report, *rich, re->GetColor());
+  }
 
   Finished = !stretch || FPrintPos >= text_len;
   SendMessage(handle, EM_FORMATRANGE, 0, 0);

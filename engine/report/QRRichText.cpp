@@ -7,6 +7,7 @@
 #include "engine/data/Field.h"
 #include "engine/graphics/Canvas.h"
 #include "engine/report/QRBand.h"
+#include "engine/report/QRExportFilter.h"
 #include "engine/report/QRPrinter.h"
 #include "engine/report/QuickRep.h"
 #include "engine/report/ReportDraw.h"
@@ -156,11 +157,42 @@ void TQRCustomRichText::Print(int OfsX, int OfsY) {
     report_draw::TClip clip(canvas, Rect(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1));
     SendMessage(handle, EM_DISPLAYBAND, 0, reinterpret_cast<intptr_t>(&fr.rc));
   }
+  ExportRichText(*report, *edit, edit->GetColor());
   SendMessage(handle, EM_FORMATRANGE, 0, 0);
   PrintFrameAround(r.Left, r.Top, r.Right, r.Bottom);
   if (!finished) {
     continuing_ = true;
     SetPrintFinished(false);
+  }
+}
+
+void ExportRichText(TCustomQuickRep& report, const TCustomRichEdit& edit, TColor background) {
+  const TRichLayout* layout = edit.CachedLayout();
+  TQRPrinter* printer = report.QRPrinter();
+  if (!report.Exporting() || report.ExportFilter() == nullptr || layout == nullptr ||
+      printer == nullptr)
+    return;
+  const auto& frags = layout->fragments;
+  size_t i = 0;
+  while (i < frags.size()) {
+    // A line: the fragments that share a baseline, in order (table cells included).
+    size_t j = i + 1;
+    String text = frags[i].text;
+    int end = frags[i].x + frags[i].width;
+    while (j < frags.size() && frags[j].baseline == frags[i].baseline) {
+      if (frags[j].x > end + 1) text += U' ';
+      text += frags[j].text;
+      end = frags[j].x + frags[j].width;
+      ++j;
+    }
+    TFont font;
+    RichFontOf(frags[i].format, printer->DpiY(), font);
+    font.SetColor(frags[i].format.color == clDefault ? edit.DefaultTextColor()
+                                                     : frags[i].format.color);
+    report.ExportFilter()->TextOut(frags[i].x / printer->XFactor(),
+                                   frags[i].top / printer->YFactor(), font, background,
+                                   taLeftJustify, text);
+    i = j;
   }
 }
 

@@ -12,6 +12,7 @@ namespace kiv {
 
 class TDataSet;
 class TClassRegistry;
+class TCustomQuickRep;
 
 class TQRCustomRichText : public TQRPrintable {
   KIV_CLASS(TQRCustomRichText, TQRPrintable)
@@ -88,6 +89,11 @@ class TQRDBRichText : public TQRCustomRichText {
   TDataSet* data_set_ = nullptr;
   String data_field_;
 };
+
+/// Gives the report's export filter the lines of the rich edit's cached layout (drawn on the
+/// report printer's page): one piece of text a line, at the line's left edge, in the font of
+/// its first run. Nothing without an export filter or a cached layout.
+void ExportRichText(TCustomQuickRep& report, const TCustomRichEdit& edit, TColor background);
 
 /// Registers TQRCustomRichText, TQRRichText and TQRDBRichText. Needs the report and rich edit
 /// classes registered first.

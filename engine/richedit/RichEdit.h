@@ -108,6 +108,9 @@ class TCustomRichEdit : public TWinControl {
   /// A version 1 control (window class "RICHEDIT") counts a paragraph end as two positions,
   /// later ones as one.
   int EndOfLinePositions() const;
+  /// The layout of the last EM_FORMATRANGE (device pixels of its target), or nullptr once
+  /// emptied.
+  const TRichLayout* CachedLayout() const { return has_layout_ ? &layout_ : nullptr; }
   /// Positions in the control's own count, without the last paragraph end.
   int TextLength() const { return doc_.TextLength(EndOfLinePositions()); }
 

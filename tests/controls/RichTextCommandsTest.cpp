@@ -143,6 +143,30 @@ TEST_F(TLetterFixture, DataAwareRichTextOverSQLiteRows) {
   }
 }
 
+TEST_F(TLetterFixture, TextExportsGetTheLines) {
+  for (const char* cls : {"TKivQRDBRichText", "TQRDBRichText"}) {
+    SCOPED_TRACE(cls);
+    const std::string in =
+        dir.Write("report.dfm", Report(std::string("    object Body: ") + cls + R"(
+      Size.Values = (
+        40.0
+        0.0
+        0.0
+        800.0)
+      DataSet = Q
+      DataField = 'body'
+    end
+)"));
+    const std::string out = dir.path + "/report.txt";
+    ASSERT_EQ(kivqr::Render({in, "-o", out}, {}), 0);
+    const std::string text = test::ReadWhole(out);
+    // The runs of a line make one piece of text.
+    EXPECT_NE(text.find("Bold red"), std::string::npos) << text;
+    EXPECT_NE(text.find("plain"), std::string::npos) << text;
+    EXPECT_NE(text.find("last"), std::string::npos) << text;
+  }
+}
+
 TEST_F(TLetterFixture, LongRichTextContinuesOverPages) {
   std::string rtf = "{\\rtf1 ";
   for (int i = 1; i <= 150; ++i)
