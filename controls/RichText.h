@@ -24,6 +24,10 @@ class TKivQRRichText : public TKivQRCustomRichText {
   void SetParentRichEdit(TWinControl* Value);
 
  protected:
+  /// The designer's view: the base painting, then the printing rich edit's text laid out in
+  /// the control at the canvas's resolution.
+  void Paint() override;
+
   TWinControl* FParentRichEdit = nullptr;
 };
 

@@ -72,7 +72,7 @@ object Letters: TQuickRep
       Left = 0
       Top = 50
       Width = 642
-      Height = 10
+      Height = 17
       AutoStretch = True
       DataSet = Customers
       DataField = 'body'
