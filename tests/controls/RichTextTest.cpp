@@ -255,6 +255,13 @@ TEST(RichText, HiddenRichEditLivesInsideTheControl) {
   auto* db = AddRich<TKivQRDBRichText>(r, band, 0, 0, 100, 20);
   db->SetBounds(0, 0, 120, 40);
   EXPECT_EQ(db->GetRichEdit()->GetLeft(), 121);
+  // LoadKeepFmt copies what the source's memo lines hold: its plain text.
+  TOwned<TRichEdit> source = MakeOwned<TRichEdit>();
+  source->LoadFromBytes(R"({\rtf1{\b bold}\par second})");
+  rich->LoadKeepFmt(source.get());
+  ASSERT_EQ(rich->GetLines()->Count(), 2);
+  EXPECT_EQ(rich->GetLines()->Get(0), U"bold");
+  EXPECT_FALSE(edit->Document().blocks[0].runs[0].format.bold);
   // Freeing the control frees its rich edit once (the sanitizers see to the rest).
   DestroyComponent(rich);
 }
