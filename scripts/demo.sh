@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the main job on the bundled examples, each over its SQLite database, to PDF and PNG under
 # out/: the customer list, the orders by customer, and the sales ledger grouped by customer with
-# totals and "Page N of M"; and the page of every pen and brush style on the shapes, to PDF, PNG
-# and SVG.
+# totals and "Page N of M", and a rich text letter per customer; and the page of every pen and
+# brush style on the shapes, to PDF, PNG and SVG.
 set -eu
 build=${1:-build}
 kivqr="$build/app/kivqr"
