@@ -32,6 +32,10 @@ struct TRichCharFormat {
   /// The background behind the text; clNone for none.
   TColor highlight = clNone;
   uint8_t charset = 1;
+  /// Raised (positive) or lowered baseline, half-points.
+  int offset = 0;
+  /// 1 superscript, 2 subscript: a smaller size, raised or lowered.
+  uint8_t script = 0;
 
   bool operator==(const TRichCharFormat&) const = default;
 };

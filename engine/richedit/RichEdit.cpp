@@ -86,6 +86,7 @@ void ApplyChar(const CHARFORMAT& cf, TRichCharFormat& f) {
   if (m & CFM_COLOR)
     f.color = (e & CFE_AUTOCOLOR) ? clDefault : static_cast<TColor>(cf.crTextColor & 0xFFFFFF);
   if (m & CFM_CHARSET) f.charset = cf.bCharSet;
+  if (m & CFM_OFFSET) f.offset = std::clamp(cf.yOffset / 10, -3276, 3276);
   if (m & CFM_FACE) {
     const size_t n = strnlen(cf.szFaceName, sizeof cf.szFaceName);
     if (n > 0) f.face = FromCp1252(std::string_view(cf.szFaceName, n));
@@ -400,6 +401,7 @@ void TCustomRichEdit::EMGetCharFormat(TMessage& Message) {
     cf->crTextColor = static_cast<uint32_t>(f.color);
   }
   cf->yHeight = f.size * 10;
+  cf->yOffset = f.offset * 10;
   cf->bCharSet = f.charset;
   const std::string face = ToUtf8(f.face);
   std::strncpy(cf->szFaceName, face.c_str(), sizeof cf->szFaceName - 1);

@@ -13,6 +13,15 @@ int Px(int twips, int dpi) {
   return MulDiv(twips, dpi, 1440);
 }
 
+// How far a format raises its baseline, device pixels (negative: lowers).
+int BaselineShift(const TRichCharFormat& f, int dpi_y) {
+  int shift = MulDiv(f.offset, dpi_y, 144);
+  const int em = MulDiv(f.size, dpi_y, 144);
+  if (f.script == 1) shift += em / 3;
+  if (f.script == 2) shift -= em / 5;
+  return shift;
+}
+
 // Restores a device context on every path.
 struct TSavedDC {
   explicit TSavedDC(HDC d) : dc(d), level(SaveDC(d)) {}
@@ -175,9 +184,11 @@ class TLayouter {
       int descent = 0;
       for (int k = i; k < j; ++k) {
         if (k > i && run_of_[k] == run_of_[k - 1]) continue;
-        const TFontMetrics& fm = m_.Metrics(p.runs[run_of_[k]].format);
-        ascent = std::max(ascent, fm.ascent);
-        descent = std::max(descent, fm.descent);
+        const TRichCharFormat& rf = p.runs[run_of_[k]].format;
+        const TFontMetrics& fm = m_.Metrics(rf);
+        const int shift = BaselineShift(rf, dy);
+        ascent = std::max(ascent, fm.ascent + shift);
+        descent = std::max(descent, fm.descent - shift);
       }
       if (ascent + descent == 0) {
         const TFontMetrics& fm = m_.Metrics(i < n ? p.runs[run_of_[i]].format : last_format_);
@@ -258,8 +269,8 @@ class TLayouter {
         frags.push_back(TRichFragment());
         frag = &frags.back();
         frag->x = line_left + shift + x;
-        frag->baseline = baseline;
         frag->format = p.runs[run_of_[k]].format;
+        frag->baseline = baseline - BaselineShift(frag->format, m_.DpiY());
         frag->top = y;
         frag->bottom = y + line_h;
       }
@@ -318,7 +329,8 @@ class TLayouter {
 void RichFontOf(const TRichCharFormat& f, int dpi_y, TFont& font) {
   font.SetName(f.face);
   font.SetPixelsPerInch(dpi_y);
-  font.SetHeight(-MulDiv(f.size, dpi_y, 144));
+  const int size = f.script != 0 ? std::max(1, f.size * 2 / 3) : f.size;
+  font.SetHeight(-MulDiv(size, dpi_y, 144));
   TFontStyles style = 0;
   if (f.bold) style |= FontStyleBit(fsBold);
   if (f.italic) style |= FontStyleBit(fsItalic);

@@ -258,7 +258,7 @@ class TRtfParser {
     const char c = data_[pos_];
     if (!IsAlpha(c)) {
       ++pos_;
-      ControlSymbol(c, start);
+      ControlSymbol(c);
       // \* belongs to the destination word after it.
       if (c != '*') group_start_ = false;
       return;
@@ -297,7 +297,7 @@ class TRtfParser {
     Word(word, has_param, static_cast<int>(param), first_in_group);
   }
 
-  void ControlSymbol(char c, size_t start) {
+  void ControlSymbol(char c) {
     switch (c) {
       case '\'': {
         if (pos_ + 2 > data_.size()) {
@@ -340,7 +340,6 @@ class TRtfParser {
         Paragraph();
         return;
       default:
-        (void)start;
         return;
     }
   }
@@ -430,6 +429,22 @@ class TRtfParser {
     } else if (w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash") {
       Flush();
       s.chr.underline = on;
+    } else if (w == "super") {
+      Flush();
+      s.chr.script = 1;
+    } else if (w == "sub") {
+      Flush();
+      s.chr.script = 2;
+    } else if (w == "nosupersub") {
+      Flush();
+      s.chr.script = 0;
+      s.chr.offset = 0;
+    } else if (w == "up") {
+      Flush();
+      s.chr.offset = std::clamp(has_param ? param : 6, 0, 3276);
+    } else if (w == "dn") {
+      Flush();
+      s.chr.offset = -std::clamp(has_param ? param : 6, 0, 3276);
     } else if (w == "v") {
       Flush();
       s.hidden = on;
@@ -596,7 +611,6 @@ class TRtfParser {
       }
       return;
     }
-    if (pending_.empty()) pending_font_ = s.font;
     pending_ += static_cast<char>(b);
   }
 
@@ -768,7 +782,6 @@ class TRtfParser {
   std::vector<TColor> colors_;
   TColorParts color_;
   std::string pending_;
-  int pending_font_ = -1;
   TDecoders decoders_;
   TRichDocument doc_;
   TRichParagraph cur_;

@@ -143,6 +143,10 @@ class TRtfWriter {
       if (f.italic) body_ += "\\i";
       if (f.underline) body_ += "\\ul";
       if (f.strike) body_ += "\\strike";
+      if (f.script == 1) body_ += "\\super";
+      if (f.script == 2) body_ += "\\sub";
+      if (f.offset > 0) body_ += "\\up" + std::to_string(f.offset);
+      if (f.offset < 0) body_ += "\\dn" + std::to_string(-f.offset);
       if (f.color != clDefault) body_ += "\\cf" + std::to_string(ColorIndex(f.color));
       if (f.highlight != clNone) body_ += "\\highlight" + std::to_string(ColorIndex(f.highlight));
       body_ += ' ';

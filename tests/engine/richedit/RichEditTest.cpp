@@ -15,6 +15,7 @@
 #include "engine/graphics/TestFontModel.h"
 #include "engine/richedit/RichEdit.h"
 #include "engine/richedit/RichEditMessages.h"
+#include "engine/richedit/RichLayout.h"
 #include "engine/richedit/RtfReader.h"
 
 namespace kiv {
@@ -237,6 +238,17 @@ TEST_F(TRichEditFixture, TabsIndentsAndSpacing) {
     EXPECT_NEAR(MulDiv(fr.rc.Bottom - fr.rc.Top, 254, 1440), c.height, 1)
         << c.rtf << " " << test::Describe(edit->Document());
   }
+}
+
+TEST_F(TRichEditFixture, ScriptsMoveTheirBaselineAndMakeRoomForIt) {
+  // 10 points at 254 dpi: a 35-pixel em, superscript raised by a third of it.
+  SetRtf(R"({\rtf1\fs20 x{\super 2}{\sub 3}})");
+  const TRichLayout layout = LayoutRichText(edit->Document(), dc, Rect(0, 0, 500, 500), 0, -1);
+  ASSERT_EQ(layout.fragments.size(), 3u);
+  EXPECT_EQ(layout.fragments[0].baseline - layout.fragments[1].baseline, 11);
+  EXPECT_EQ(layout.fragments[2].baseline - layout.fragments[0].baseline, 7);
+  // Ascent 8 + 11 above the baseline, descent 2 + 7 below.
+  EXPECT_EQ(layout.height, 28);
 }
 
 TEST_F(TRichEditFixture, PageBreakEndsTheLayout) {

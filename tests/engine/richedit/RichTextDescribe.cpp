@@ -13,6 +13,9 @@ std::string Flags(const TRichCharFormat& f, const TRichCharFormat& plain) {
   if (f.underline) s += "u,";
   if (f.strike) s += "s,";
   if (f.size != plain.size) s += "fs" + std::to_string(f.size) + ",";
+  if (f.script == 1) s += "super,";
+  if (f.script == 2) s += "sub,";
+  if (f.offset != 0) s += "up" + std::to_string(f.offset) + ",";
   if (f.face != plain.face) s += "f=" + ToUtf8(f.face) + ",";
   char buf[32];
   if (f.color != clDefault) {
