@@ -40,7 +40,7 @@ struct TFontMetrics {
 
 class TMeasurer {
  public:
-  explicit TMeasurer(HDC dc) : dc_(dc), canvas_(dc) {
+  explicit TMeasurer(HDC dc) : canvas_(dc) {
     dpi_x_ = GetDeviceCaps(dc, LOGPIXELSX);
     dpi_y_ = GetDeviceCaps(dc, LOGPIXELSY);
     if (dpi_x_ <= 0) dpi_x_ = 96;
@@ -81,7 +81,6 @@ class TMeasurer {
     selected_ = true;
   }
 
-  HDC dc_;
   TCanvas canvas_;
   TFont font_;
   int dpi_x_ = 96;
