@@ -42,6 +42,17 @@ struct TRichCharFormat {
 
 enum TRichAlign : uint8_t { raLeft = 0, raRight = 1, raCenter = 2, raJustify = 3 };
 
+/// How text after a tab stands at its stop.
+enum TRichTabKind : uint8_t { rtLeft = 0, rtCenter = 1, rtRight = 2, rtDecimal = 3 };
+
+struct TRichTab {
+  /// From the left margin.
+  int pos = 0;
+  TRichTabKind kind = rtLeft;
+
+  bool operator==(const TRichTab&) const = default;
+};
+
 struct TRichParaFormat {
   TRichAlign align = raLeft;
   int left_indent = 0;
@@ -54,8 +65,8 @@ struct TRichParaFormat {
   int line_spacing = 0;
   /// With line_spacing > 0: a multiple of single spacing, line_spacing / 240.
   bool line_multiple = false;
-  /// Tab stops from the left margin, ascending.
-  std::vector<int> tabs;
+  /// Tab stops, ascending.
+  std::vector<TRichTab> tabs;
 
   bool operator==(const TRichParaFormat&) const = default;
 };

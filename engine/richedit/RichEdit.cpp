@@ -71,7 +71,8 @@ void ApplyPara(const PARAFORMAT& pf, TRichParaFormat& f) {
     f.tabs.clear();
     const int n = std::clamp<int>(pf.cTabCount, 0, MAX_TAB_STOPS);
     for (int i = 0; i < n; ++i)
-      f.tabs.push_back(pf.rgxTabs[i] & 0xFFFFFF);
+      f.tabs.push_back(
+          {pf.rgxTabs[i] & 0xFFFFFF, static_cast<TRichTabKind>((pf.rgxTabs[i] >> 24) & 0x3)});
   }
 }
 
@@ -445,7 +446,8 @@ void TCustomRichEdit::EMGetParaFormat(TMessage& Message) {
   pf->dxRightIndent = f.right_indent;
   pf->cTabCount = static_cast<int16_t>(std::min<size_t>(f.tabs.size(), MAX_TAB_STOPS));
   for (int i = 0; i < pf->cTabCount; ++i)
-    pf->rgxTabs[i] = f.tabs[static_cast<size_t>(i)];
+    pf->rgxTabs[i] = f.tabs[static_cast<size_t>(i)].pos |
+                     (static_cast<int32_t>(f.tabs[static_cast<size_t>(i)].kind) << 24);
   Message.Result = static_cast<intptr_t>(pf->dwMask);
 }
 

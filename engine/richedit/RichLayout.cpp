@@ -144,6 +144,7 @@ class TLayouter {
       last_format_ = run.format;
     }
     const int n = static_cast<int>(chars_.size());
+    area_left_ = left;
     int i = std::min(offset, n);
     bool first = i == 0;
     if (first) y += Px(pf.space_before, dy);
@@ -163,7 +164,7 @@ class TLayouter {
           forced = true;
           break;
         }
-        const int a = c == kRichTab ? TabAdvance(pf, x, line_left - left) : adv_[j];
+        const int a = c == kRichTab ? TabAdvance(pf, x, line_left - left, j) : adv_[j];
         if (x + a > width && j > i) {
           if (c == U' ') {
             while (j < n && chars_[j] == U' ')
@@ -219,12 +220,25 @@ class TLayouter {
     return true;
   }
 
-  int TabAdvance(const TRichParaFormat& pf, int x, int indent) {
+  // The advance of the tab at chars_[k], x pixels into a line that starts indent pixels right
+  // of the paragraph's left margin. Right, centred and decimal stops place the text up to the
+  // next tab (or its decimal point) at the stop.
+  int TabAdvance(const TRichParaFormat& pf, int x, int indent, int k) {
     const int dx = m_.DpiX();
     const int at = x + indent;
-    for (int t : pf.tabs) {
-      const int tp = Px(t, dx);
-      if (tp > at) return tp - at;
+    for (const TRichTab& t : pf.tabs) {
+      const int tp = Px(t.pos, dx);
+      if (tp <= at) continue;
+      if (t.kind == rtLeft) return tp - at;
+      int w = 0;
+      for (size_t i = static_cast<size_t>(k) + 1; i < chars_.size(); ++i) {
+        const Char c = chars_[i];
+        if (c == kRichTab || c == kRichLineBreak || c == kRichPageBreak) break;
+        if (t.kind == rtDecimal && (c == U'.' || c == U',')) break;
+        w += adv_[i];
+      }
+      const int before = t.kind == rtCenter ? w / 2 : w;
+      return std::max(0, tp - at - before);
     }
     const int step = std::max(1, Px(doc_.default_tab > 0 ? doc_.default_tab : 720, dx));
     return (at / step + 1) * step - at;
@@ -240,7 +254,8 @@ class TLayouter {
     int used = 0;
     int spaces = 0;
     for (int k = i; k < end; ++k) {
-      used += chars_[k] == kRichTab ? TabAdvance(p.format, used, line_left) : adv_[k];
+      used +=
+          chars_[k] == kRichTab ? TabAdvance(p.format, used, line_left - area_left_, k) : adv_[k];
       if (chars_[k] == U' ') ++spaces;
     }
     const int slack = width - used;
@@ -255,7 +270,7 @@ class TLayouter {
     for (int k = i; k < end; ++k) {
       const Char c = chars_[k];
       if (c == kRichTab) {
-        x += TabAdvance(p.format, x, line_left);
+        x += TabAdvance(p.format, x, line_left - area_left_, k);
         frag = nullptr;
         continue;
       }
@@ -316,6 +331,8 @@ class TLayouter {
   const TRichDocument& doc_;
   TMeasurer m_;
   int eol_ = 1;
+  // The left margin of the paragraph being laid out, device pixels.
+  int area_left_ = 0;
   TRichLayout out_;
   TRichCharFormat last_format_;
   std::vector<Char> chars_;

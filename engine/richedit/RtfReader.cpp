@@ -491,11 +491,19 @@ class TRtfParser {
       s.para.line_spacing = Twips(param);
     } else if (w == "slmult") {
       s.para.line_multiple = on;
+    } else if (w == "tqr") {
+      tab_kind_ = rtRight;
+    } else if (w == "tqc") {
+      tab_kind_ = rtCenter;
+    } else if (w == "tqdec") {
+      tab_kind_ = rtDecimal;
     } else if (w == "tx" || w == "tb") {
       if (s.para.tabs.size() < 64) {
-        s.para.tabs.push_back(Twips(param));
-        std::sort(s.para.tabs.begin(), s.para.tabs.end());
+        s.para.tabs.push_back({Twips(param), tab_kind_});
+        std::stable_sort(s.para.tabs.begin(), s.para.tabs.end(),
+                         [](const TRichTab& a, const TRichTab& b) { return a.pos < b.pos; });
       }
+      tab_kind_ = rtLeft;
     } else if (w == "intbl") {
       s.in_table = true;
     }
@@ -788,6 +796,8 @@ class TRtfParser {
   std::vector<TRichParagraph> cell_paras_;
   std::vector<TRichCell> cells_;
   std::vector<TCellDef> cell_defs_;
+  // The kind of the next tab stop.
+  TRichTabKind tab_kind_ = rtLeft;
   bool cell_bordered_ = false;
   bool row_bordered_ = false;
   int row_gap_ = 0;

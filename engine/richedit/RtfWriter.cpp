@@ -130,8 +130,9 @@ class TRtfWriter {
     num("sa", f.space_after);
     num("sl", f.line_spacing);
     if (f.line_spacing != 0) body_ += f.line_multiple ? "\\slmult1" : "\\slmult0";
-    for (int t : f.tabs)
-      body_ += "\\tx" + std::to_string(t);
+    static const char* kKinds[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
+    for (const TRichTab& t : f.tabs)
+      body_ += std::string(kKinds[t.kind]) + "\\tx" + std::to_string(t.pos);
     body_ += ' ';
   }
 

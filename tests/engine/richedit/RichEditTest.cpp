@@ -240,6 +240,27 @@ TEST_F(TRichEditFixture, TabsIndentsAndSpacing) {
   }
 }
 
+TEST_F(TRichEditFixture, TabStopsOfEveryKindFromTheLeftMargin) {
+  struct TCase {
+    const char* rtf;
+    int x;  // of the text after the tab; the rectangle starts at 100, a stop 254 right of it
+  };
+  const TCase cases[] = {
+      {R"({\rtf1\tx1440 a\tab bb})", 354},
+      {R"({\rtf1\tqr\tx1440 a\tab bb})", 334},
+      {R"({\rtf1\tqc\tx1440 a\tab bb})", 344},
+      {R"({\rtf1\tqdec\tx1440 a\tab 12.5})", 334},
+      // Past the last stop: the default stops every 720 twips (127 pixels).
+      {R"({\rtf1\tx254 aaaaa\tab b})", 227},
+  };
+  for (const TCase& c : cases) {
+    SetRtf(c.rtf);
+    const TRichLayout layout = LayoutRichText(edit->Document(), dc, Rect(100, 0, 1000, 500), 0, -1);
+    ASSERT_EQ(layout.fragments.size(), 2u) << c.rtf;
+    EXPECT_EQ(layout.fragments[1].x, c.x) << c.rtf;
+  }
+}
+
 TEST_F(TRichEditFixture, ScriptsMoveTheirBaselineAndMakeRoomForIt) {
   // 10 points at 254 dpi: a 35-pixel em, superscript raised by a third of it.
   SetRtf(R"({\rtf1\fs20 x{\super 2}{\sub 3}})");

@@ -92,8 +92,9 @@ std::string DescribeFormats(const TRichDocument& doc) {
     num("sa", f.space_after);
     num("sl", f.line_spacing);
     if (f.line_multiple) out += " mult";
-    for (int t : f.tabs)
-      out += " tx" + std::to_string(t);
+    static const char* kKinds[] = {"", "c", "r", "d"};
+    for (const TRichTab& t : f.tabs)
+      out += std::string(" tx") + kKinds[t.kind] + std::to_string(t.pos);
   }
   return out;
 }

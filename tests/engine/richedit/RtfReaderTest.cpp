@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtfRead, ParagraphFormats) {
   const TRichDocument doc = ReadRtf(
-      R"({\rtf1\qc\li720\ri360\fi-360\sb120\sa240 a\par\qj\sl360\slmult1\tx1440\tx720 b\par\pard c\par\sl-300 d})",
+      R"({\rtf1\qc\li720\ri360\fi-360\sb120\sa240 a\par\qj\sl360\slmult1\tqr\tx1440\tx720 b\par\pard c\par\sl-300 d})",
       TRichCharFormat());
   EXPECT_EQ(DescribeFormats(doc),
             "c li720 ri360 fi-360 sb120 sa240 / j li720 ri360 fi-360 sb120 sa240 sl360 mult tx720 "
-            "tx1440 / l / l sl-300");
+            "txr1440 / l / l sl-300");
   EXPECT_EQ(DescribeFormats(ReadRtf(WriteRtf(doc), TRichCharFormat())), DescribeFormats(doc));
 }
 
