@@ -380,6 +380,8 @@ class TRtfParser {
         font_charset_ = -1;
       } else if (w == "fcharset") {
         font_charset_ = param;
+      } else if (w == "u") {
+        UnicodeWord(param);
       }
       return;
     }
@@ -401,12 +403,7 @@ class TRtfParser {
     } else if (w == "uc") {
       s.uc = std::clamp(param, 0, 16);
     } else if (w == "u") {
-      Flush();
-      int v = param;
-      if (v < 0) v += 65536;
-      // The value is a 16-bit unit, signed or not; anything else names no character.
-      Unicode(v >= 0 && v <= 0xFFFF ? static_cast<Char>(v) : U'\uFFFD');
-      skip_chars_ = s.uc;
+      UnicodeWord(param);
     }
     // Characters.
     else if (w == "plain") {
@@ -564,6 +561,16 @@ class TRtfParser {
     }
   }
 
+  // \uN: the character, then its fallback skipped.
+  void UnicodeWord(int param) {
+    Flush();
+    int v = param;
+    if (v < 0) v += 65536;
+    // The value is a 16-bit unit, signed or not; anything else names no character.
+    Unicode(v >= 0 && v <= 0xFFFF ? static_cast<Char>(v) : U'\uFFFD');
+    skip_chars_ = S().uc;
+  }
+
   static int Twips(int v) { return std::clamp(v, -31680, 31680); }
 
   TColor ColorAt(int index, TColor fallback) const {
@@ -677,6 +684,15 @@ class TRtfParser {
 
   void Add(Char c) {
     TGroupState& s = S();
+    // A font name may hold \u characters.
+    if (s.dest == TDest::FontTable && c >= 0x20) {
+      if (c == U';') {
+        FinishFont();
+      } else if (font_name_.size() < 256) {
+        font_name_ += c;
+      }
+      return;
+    }
     if (s.dest != TDest::Text || s.hidden) return;
     if (high_surrogate_ != 0) {
       high_surrogate_ = 0;

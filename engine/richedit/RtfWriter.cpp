@@ -77,7 +77,9 @@ class TRtfWriter {
     return static_cast<int>(colors_.size());
   }
 
-  static std::string Escape(const String& text) {
+  // ansi: the text's font reads \'hh in Windows-1252 (other character sets have code pages
+  // of their own, so their text is written as \u).
+  static std::string Escape(const String& text, bool ansi = true) {
     std::string out;
     for (Char c : text) {
       if (c == U'\\' || c == U'{' || c == U'}') {
@@ -93,7 +95,7 @@ class TRtfWriter {
         out += static_cast<char>(c);
       } else {
         int byte = -1;
-        for (int b = 0x80; b < 0x100; ++b)
+        for (int b = 0x80; b < 0x100 && ansi; ++b)
           if (Cp1252ToUnicode(static_cast<unsigned char>(b)) == c) byte = b;
         char buf[32];
         if (byte >= 0) {
@@ -151,7 +153,7 @@ class TRtfWriter {
       if (f.color != clDefault) body_ += "\\cf" + std::to_string(ColorIndex(f.color));
       if (f.highlight != clNone) body_ += "\\highlight" + std::to_string(ColorIndex(f.highlight));
       body_ += ' ';
-      body_ += Escape(r.text);
+      body_ += Escape(r.text, f.charset <= 1);
       body_ += '}';
     }
   }
