@@ -197,11 +197,8 @@ void TRichEditStrings::DefineProperties(TFiler& Filer) {
         } else {
           text = r.ReadString();
         }
-        try {
-          owner_.LoadFromText(text);
-        } catch (const ERtfError& e) {
-          throw ERtfError(owner_.GetName() + ".Lines: " + e.Message());
-        }
+        // A broken text raises ERtfError; the loader names the file, line and property.
+        owner_.LoadFromText(text);
       },
       [this](TWriter& w) {
         const std::string rtf = owner_.SaveToRtf();

@@ -292,6 +292,22 @@ TEST(RichText, LinesRoundTripThroughTheFormFile) {
   EXPECT_EQ(lines(form::WriteTextForm(SaveForm(*root, test::TextClasses()))), lines(saved));
 }
 
+TEST(RichText, BrokenLinesInAFormFileNameThePlace) {
+  const std::string dfm =
+      "object R: TQuickRep\n  object Body: TKivQRRichText\n"
+      "    Lines.Strings = (\n      '{\\rtf1 " +
+      std::string(300, '{') + "')\n  end\nend\n";
+  const form::TFormSource source{"broken.dfm"};
+  try {
+    LoadForm(form::ReadTextForm(dfm, source), source, test::TextClasses());
+    ADD_FAILURE() << "loaded";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("broken.dfm(3): Body.Lines: RTF: groups nested deeper"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(DBRichText, LoadsEveryRecordsMemo) {
   TTextReport r;
   auto* data = new TMemDataSet(r.report.get());
