@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps build test test-normal test-sanitize demo clean
+.PHONY: all deps build test test-normal test-sanitize demo install clean
 
 all: build
 
@@ -31,6 +32,10 @@ test: test-normal test-sanitize
 
 demo: build
 	./scripts/demo.sh $(BUILD)
+
+# kivqr to $(PREFIX)/bin, the libraries, headers, CMake package and pkg-config file beside it.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) out

@@ -22,6 +22,11 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& options);
 /// design REPORT [-o OUT.png] [--zoom PERCENT]: the report as its designer shows it.
 int Design(const std::vector<std::string>& args, const TGlobalOptions& options);
 
+/// classes [CLASS] [--markdown]: the classes a report file may name, with their properties.
+int Classes(const std::vector<std::string>& args, const TGlobalOptions& options);
+
 void PrintHelp();
+/// The usage and options of one command; false for a name that is no command.
+bool PrintCommandHelp(const std::string& command);
 
 }  // namespace kivqr

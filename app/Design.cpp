@@ -1,5 +1,5 @@
 // kivqr design: draws a report as its designer shows it, on a screen surface at 96 pixels per
-// inch and the given zoom, into a PNG file.
+// inch and the given zoom, into a PNG, SVG or PDF file.
 
 #include <stdlib.h>
 
@@ -15,6 +15,7 @@
 #include "core/ReportDesign.h"
 #include "engine/base/Exception.h"
 #include "engine/base/Files.h"
+#include "engine/base/OutputTarget.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Document.h"
 #include "engine/library/Library.h"
@@ -48,20 +49,44 @@ class TScratchFolder {
   std::string path_;
 };
 
-// The document writes numbered pages ("x-1.png"); the one page is renamed to the output.
-void WritePng(kiv::TBitmap& page, const std::string& out) {
-  TScratchFolder scratch(out);
+void DrawPage(kiv::TPageDocument& doc, kiv::TBitmap& page) {
+  kiv::TCanvas& canvas = doc.BeginPage(page.GetWidth(), page.GetHeight(), 96, 96);
+  canvas.Draw(0, 0, page);
+  doc.EndPage();
+  doc.Commit();
+}
+
+// PNG and SVG documents write numbered pages ("x-1.png"); the one page is renamed to the
+// output. A PDF is one file and goes to the output itself.
+void WritePage(kiv::TBitmap& page, kiv::TOutputFormat format, const std::string& out,
+               const std::string& title, std::shared_ptr<const kiv::TInputFiles> inputs) {
   kiv::TDocumentOptions options;
   options.technology = kiv::DT_RASDISPLAY;
-  std::unique_ptr<kiv::TPageDocument> doc =
-      kiv::TPageDocument::Open(kiv::TOutputFormat::Png, scratch.Path() + "/page.png", options);
-  kiv::TCanvas& canvas = doc->BeginPage(page.GetWidth(), page.GetHeight(), 96, 96);
-  canvas.Draw(0, 0, page);
-  doc->EndPage();
-  doc->Commit();
+  options.title = title;
+  options.inputs = std::move(inputs);
+  if (format == kiv::TOutputFormat::Pdf) {
+    DrawPage(*kiv::TPageDocument::Open(format, out, options), page);
+    return;
+  }
+  const char* ext = format == kiv::TOutputFormat::Png ? "png" : "svg";
+  TScratchFolder scratch(out);
+  DrawPage(*kiv::TPageDocument::Open(format, scratch.Path() + "/page." + ext, options), page);
   std::error_code ec;
-  std::filesystem::rename(scratch.Path() + "/page-1.png", out, ec);
+  std::filesystem::rename(scratch.Path() + "/page-1." + ext, out, ec);
   if (ec) throw kiv::EStreamError("Cannot write \"" + out + "\": " + ec.message());
+}
+
+// The format of the output's extension; none other is written.
+kiv::TOutputFormat DesignFormat(const std::string& out) {
+  const size_t slash = out.find_last_of('/');
+  const size_t dot = out.find_last_of('.');
+  const std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                              ? std::string()
+                              : out.substr(dot + 1);
+  if (kiv::SameText(std::string_view(ext), std::string_view("png"))) return kiv::TOutputFormat::Png;
+  if (kiv::SameText(std::string_view(ext), std::string_view("svg"))) return kiv::TOutputFormat::Svg;
+  if (kiv::SameText(std::string_view(ext), std::string_view("pdf"))) return kiv::TOutputFormat::Pdf;
+  throw UsageError{"design writes .png, .svg or .pdf, not " + out};
 }
 
 }  // namespace
@@ -105,6 +130,8 @@ int Design(const std::vector<std::string>& args, const TGlobalOptions& global) {
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     out = name + ".png";
   }
+  if (out == "-") throw UsageError{"design needs an output file name"};
+  const kiv::TOutputFormat format = DesignFormat(out);
 
   kiv::TReportFileOptions ro;
   ro.Lenient = lenient;
@@ -113,7 +140,11 @@ int Design(const std::vector<std::string>& args, const TGlobalOptions& global) {
   kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
   loaded.Report->SetZoom(zoom);
   std::unique_ptr<kiv::TBitmap> page = kiv::PaintReportDesign(*loaded.Report);
-  WritePng(*page, out);
+  auto input_files = std::make_shared<kiv::TInputFiles>();
+  input_files->Add(report_path);
+  for (const std::string& f : loaded.Files)
+    input_files->Add(f);
+  WritePage(*page, format, out, kiv::ToUtf8(loaded.Report->GetReportTitle()), input_files);
   return 0;
 }
 

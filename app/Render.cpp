@@ -6,40 +6,16 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/Progress.h"
 #include "app/ReportInputs.h"
-#include "engine/base/AtomicFile.h"
-#include "engine/base/Files.h"
-#include "engine/base/OutputTarget.h"
-#include "engine/data/DataSet.h"
-#include "engine/graphics/Document.h"
-#include "engine/library/Library.h"
-#include "engine/persistence/PropertyText.h"
-#include "engine/report/DocumentPageSink.h"
-#include "engine/report/QREvaluator.h"
-#include "engine/report/QRExportFilter.h"
-#include "engine/report/ReportFile.h"
+#include "engine/base/String.h"
+#include "engine/library/ReportRenderer.h"
 
 namespace kivqr {
 
 namespace {
 
-using kiv::TOutputFormat;
-
-enum class TFormatKind { Pdf, Png, Svg, Json, Txt, Csv, Html };
-
-bool ParseFormat(const std::string& name, TFormatKind& out) {
-  static const std::pair<const char*, TFormatKind> kNames[] = {
-      {"pdf", TFormatKind::Pdf},   {"png", TFormatKind::Png}, {"svg", TFormatKind::Svg},
-      {"json", TFormatKind::Json}, {"txt", TFormatKind::Txt}, {"csv", TFormatKind::Csv},
-      {"html", TFormatKind::Html}, {"htm", TFormatKind::Html}};
-  for (const auto& [n, k] : kNames) {
-    if (kiv::SameText(std::string_view(name), std::string_view(n))) {
-      out = k;
-      return true;
-    }
-  }
-  return false;
-}
+using TFormatKind = kiv::TRenderFormat;
 
 std::string Extension(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -53,43 +29,6 @@ std::string StripExtension(const std::string& path) {
   return ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
 }
 
-// Feeds the report's pages to a document.
-// A one-line bar on standard error, redrawn in place.
-class TProgressBar {
- public:
-  explicit TProgressBar(bool enabled) : enabled_(enabled && isatty(STDERR_FILENO)) {}
-  ~TProgressBar() {
-    if (enabled_ && drawn_) std::fputs("\n", stderr);
-  }
-  void Update(int pages, int records, int total) {
-    if (!enabled_) return;
-    drawn_ = true;
-    constexpr int kWidth = 30;
-    if (total > 0) {
-      const int filled = static_cast<int>(static_cast<long long>(records) * kWidth / total);
-      std::string bar(filled, '#');
-      bar.resize(kWidth, '.');
-      std::fprintf(stderr, "\r[%s] %d/%d records, %d pages", bar.c_str(), records, total, pages);
-    } else {
-      std::fprintf(stderr, "\r%d records, %d pages", records, pages);
-    }
-    std::fflush(stderr);
-  }
-
- private:
-  bool enabled_;
-  bool drawn_ = false;
-};
-
-// The report file and every file its data sets read: an output may replace none of them.
-void CollectInputs(const kiv::TComponent& owner, kiv::TInputFiles& inputs) {
-  for (int i = 0; i < owner.ComponentCount(); ++i) {
-    kiv::TComponent* c = owner.Components(i);
-    if (auto* ds = kiv::ClassCast<kiv::TDataSet>(c)) inputs.Add(ds->SourceFile());
-    CollectInputs(*c, inputs);
-  }
-}
-
 }  // namespace
 
 int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
@@ -97,9 +36,11 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   std::vector<std::string> sets;
   TReportInputs inputs;
   std::vector<std::pair<std::string, std::string>> params;
-  int dpi = 0, max_pages = 0;
+  int dpi = 0, max_pages = 0, first_page = 0, last_page = 0;
   bool progress = false;
   bool lenient = global.Lenient;
+  bool strict = false;
+  std::string locale;
   auto need = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
     return args[++i];
@@ -131,10 +72,24 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
       params.emplace_back(p.substr(0, eq), p.substr(eq + 1));
     } else if (a == "--max-pages") {
       max_pages = number(a, need(i));
+    } else if (a == "--pages") {
+      const std::string& v = need(i);
+      const size_t dash = v.find('-');
+      const std::string from = v.substr(0, dash);
+      const std::string to = dash == std::string::npos ? from : v.substr(dash + 1);
+      if (from.empty() && to.empty()) throw UsageError{"--pages needs FROM-TO"};
+      first_page = from.empty() ? 1 : number(a, from);
+      last_page = to.empty() ? 0 : number(a, to);
+      if (last_page > 0 && last_page < first_page)
+        throw UsageError{"--pages " + v + " holds no page"};
     } else if (a == "--progress") {
       progress = true;
     } else if (a == "--lenient") {
       lenient = true;
+    } else if (a == "--strict") {
+      strict = true;
+    } else if (a == "--locale") {
+      locale = need(i);
     } else if (ParseReportInput(args, i, inputs)) {
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option " + a};
@@ -147,76 +102,41 @@ int Render(const std::vector<std::string>& args, const TGlobalOptions& global) {
   if (report_path.empty()) throw UsageError{"render needs a report file"};
   TFormatKind kind = TFormatKind::Pdf;
   if (!format_name.empty()) {
-    if (!ParseFormat(format_name, kind)) throw UsageError{"unknown format " + format_name};
+    if (!kiv::ParseRenderFormat(format_name, kind))
+      throw UsageError{"unknown format " + format_name};
   } else if (!out.empty() && !Extension(out).empty()) {
-    if (!ParseFormat(Extension(out), kind))
+    if (!kiv::ParseRenderFormat(Extension(out), kind))
       throw UsageError{"cannot tell the format of " + out + "; give --format"};
   }
+  if ((first_page > 0 || last_page > 0) &&
+      (kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html))
+    throw UsageError{"--pages applies to pdf, png, svg and json"};
   if (out == "-" && (kind == TFormatKind::Png || kind == TFormatKind::Svg))
     throw UsageError{"PNG and SVG write a file per page: -o needs a file name"};
   if (out.empty()) {
-    static const char* kExt[] = {"pdf", "png", "svg", "json", "txt", "csv", "html"};
     const size_t slash = report_path.find_last_of('/');
     out = StripExtension(slash == std::string::npos ? report_path : report_path.substr(slash + 1)) +
-          "." + kExt[static_cast<int>(kind)];
+          "." + kiv::RenderFormatExtension(kind);
   }
 
-  kiv::TReportFileOptions ro;
-  ro.Lenient = lenient;
-  ro.Warn = [](const std::string& w) { Warn(w); };
-  ApplyReportInputs(inputs, ro);
-  kiv::TLoadedReport loaded = kiv::LoadReportFile(report_path, kiv::RuntimeClasses(), ro);
-  for (const std::string& s : sets)
-    kiv::SetPropertyFromText(*loaded.Root, s, kiv::RuntimeClasses());
-  auto input_files = std::make_shared<kiv::TInputFiles>();
-  input_files->Add(report_path);
-  for (const std::string& f : loaded.Files)
-    input_files->Add(f);
-  CollectInputs(*loaded.Root, *input_files);
-  for (const auto& [name, value] : params)
-    loaded.Report->GetEnvironment()->SetValue(
-        kiv::FromUtf8(name), kiv::TQREvEnvironment::ValueFromText(kiv::FromUtf8(value)));
-
-  TProgressBar bar(progress);
-  kiv::TReportRunOptions run;
-  if (dpi > 0) run.DpiX = run.DpiY = dpi;
-  run.MaxPages = max_pages;
-  run.Progress = [&bar](int p, int r, int t) { bar.Update(p, r, t); };
-
-  kiv::TDocumentOptions doc_options;
-  doc_options.title = kiv::ToUtf8(loaded.Report->GetReportTitle());
-  doc_options.inputs = input_files;
-  doc_options.warn = [](const std::string& w) { Warn(w); };
-  const bool exporting =
-      kind == TFormatKind::Txt || kind == TFormatKind::Csv || kind == TFormatKind::Html;
-  if (exporting) {
-    std::unique_ptr<kiv::TQRExportFilter> filter;
-    if (kind == TFormatKind::Txt) filter = std::make_unique<kiv::TQRTextExportFilter>(nullptr);
-    if (kind == TFormatKind::Csv) filter = std::make_unique<kiv::TQRCSVExportFilter>(nullptr);
-    if (kind == TFormatKind::Html) filter = std::make_unique<kiv::TQRHTMLExportFilter>(nullptr);
-    run.ExportFilter = filter.get();
-    kiv::TAtomicFileOptions file_options;
-    file_options.inputs = input_files.get();
-    file_options.on_wait = doc_options.warn;
-    kiv::TAtomicFile file(out, file_options);
-    // Each page goes out as it is done: an export holds one page, not the whole run.
-    filter->SetOutput([&file](std::string_view bytes) {
-      if (!file.Write(bytes.data(), bytes.size())) file.Close();  // raises with the reason
-    });
-    kiv::TRecordingDocument measure(doc_options, /*keep=*/false);
-    kiv::TDocumentPageSink sink(measure);
-    loaded.Report->Print(sink, run);
-    filter->Finish();
-    file.Commit();
-    return 0;
-  }
-  static const TOutputFormat kFormats[] = {TOutputFormat::Pdf, TOutputFormat::Png,
-                                           TOutputFormat::Svg, TOutputFormat::Recording};
-  std::unique_ptr<kiv::TPageDocument> doc =
-      kiv::TPageDocument::Open(kFormats[static_cast<int>(kind)], out, doc_options);
-  kiv::TDocumentPageSink sink(*doc);
-  loaded.Report->Print(sink, run);  // a failure leaves the document uncommitted: nothing written
-  doc->Commit();
+  TProgress bar(progress, isatty(STDERR_FILENO) != 0);
+  kiv::TRenderOptions options;
+  options.FormatGiven = true;
+  options.Format = kind;
+  options.Dpi = dpi;
+  options.MaxPages = max_pages;
+  options.FirstPage = first_page;
+  options.LastPage = last_page;
+  options.Sets = sets;
+  options.Params = params;
+  options.Lenient = lenient;
+  options.Strict = strict;
+  options.Locale = locale;
+  options.SearchFolders = inputs.SearchFolders;
+  options.StandIns = inputs.StandIns;
+  options.Progress = [&bar](int p, int r, int t) { bar.Update(p, r, t); };
+  options.Warn = [](const std::string& w) { Warn(w); };
+  kiv::RenderReport(report_path, out, options);
   return 0;
 }
 

@@ -6,11 +6,18 @@ install(TARGETS KIVQR4 KIVQR4ds EXPORT KIVQR4Targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Public headers only: internal ones live in folders named detail/.
+# Public headers only: internal ones live in folders named detail/ or are named here (no
+# public header includes them; tests/install checks that).
+set(KIV_INTERNAL_HEADERS ReportDraw.h ReportRun.h DateTimeInternal.h ReceiverSnapshot.h)
+set(kiv_header_excludes PATTERN "detail" EXCLUDE)
+foreach(h ${KIV_INTERNAL_HEADERS})
+  list(APPEND kiv_header_excludes PATTERN ${h} EXCLUDE)
+endforeach()
 foreach(dir engine core controls design)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KIVQR4/${dir}
-    FILES_MATCHING PATTERN "*.h" PATTERN "detail" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" ${kiv_header_excludes})
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/engine/library/KIVQR4.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KIVQR4)
 
 install(EXPORT KIVQR4Targets NAMESPACE KIVQR4:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/KIVQR4)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KIVQR4Config.cmake.in

@@ -34,6 +34,7 @@ class TKivQRCustomText : public TkzQRPrintable {
 
   void Prepare() override;
   void UnPrepare() override;
+  bool ExportsText() const override { return true; }
   /// Sets the alignment unless unchanged; when the new alignment makes an anchored edge float
   /// ("Floating edge can't be at anchor") the previous one is set back and the error passes on.
   void SetAlignment(TAlignment Value) override;

@@ -25,6 +25,14 @@ void TKivQRDBText::Notification(TComponent* AComponent, TOperation Operation) {
   TkzDataBinding::Notification(FDualDataLink.get(), AComponent, Operation);
 }
 
+void TKivQRDBText::Prepare() {
+  TKivQRCustomText::Prepare();
+  if (GetDataSet() == nullptr)
+    RunWarning(GetDataSource() != nullptr ? "DataSource" : "DataSet",
+               GetDataSource() != nullptr ? "shows no data set; the control prints nothing"
+                                          : "empty; the control prints nothing");
+}
+
 void TKivQRDBText::UnPrepare() {
   FLines->Clear();
   TKivQRCustomText::UnPrepare();
@@ -54,6 +62,8 @@ String TKivQRDBText::GetPaintText() {
 
 void TKivQRDBText::DetermineDefaultData() {
   TField* field = FDualDataLink->GetActive() ? FDualDataLink->GetDataLink()->GetField() : nullptr;
+  if (field == nullptr && FDualDataLink->GetActive())
+    CheckDataField(*FDualDataLink->GetDataSet(), GetDataField());
   if (field == nullptr) {
     FLines->Clear();
   } else if (ClassCast<TBlobField>(field) != nullptr) {
@@ -62,9 +72,11 @@ void TKivQRDBText::DetermineDefaultData() {
     // A mask would format a missing value as zero or as the first day of the calendar.
     FLines->SetText(field->DisplayText());
   } else if (!FMask.empty() && ClassCast<TNumericField>(field) != nullptr) {
-    FLines->SetText(FormatFloat(FMask, field->AsFloat()));
+    FLines->SetText(
+        FormatFloat(FMask, field->AsFloat(), FDualDataLink->GetDataSet()->FormatSettings()));
   } else if (!FMask.empty() && ClassCast<TDateTimeField>(field) != nullptr) {
-    FLines->SetText(FormatDateTime(FMask, field->AsDateTime()));
+    FLines->SetText(
+        FormatDateTime(FMask, field->AsDateTime(), FDualDataLink->GetDataSet()->FormatSettings()));
   } else {
     FLines->SetText(field->DisplayText());
   }

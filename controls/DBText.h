@@ -17,6 +17,8 @@ class TKivQRDBText : public TKivQRCustomText {
   ~TKivQRDBText() override;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  /// Warns when bound to no data set, then the inherited preparation.
+  void Prepare() override;
   /// Empties Lines, then the inherited clean-up.
   void UnPrepare() override;
 

@@ -7,6 +7,7 @@
 #include "controls/RichTexts.h"
 #include "controls/Shapes.h"
 #include "controls/ExprControls.h"
+#include "controls/Images.h"
 #include "controls/Text.h"
 #include "controls/TextControlClasses.h"
 #include "controls/TextLayout.h"

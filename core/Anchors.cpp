@@ -37,6 +37,7 @@ void TkzQRAnchor::SetToControl(TkzQRPrintable* Value) {
   if (Value == FToControl) return;
   SaveProperties();
   try {
+    FDroppedTarget.clear();
     if (Value != nullptr) {
       FToParent = false;
       if (FOwner == nullptr || Value->GetParent() == FOwner->GetParent()) {
@@ -45,6 +46,8 @@ void TkzQRAnchor::SetToControl(TkzQRPrintable* Value) {
         if (FOwner != nullptr && Value != FOwner) FOwner->FreeNotification(Value);
       } else if (!FOwner->HasState(csLoading)) {
         throw Exception(std::string("Master control must be on the same level"));
+      } else {
+        FDroppedTarget = Value->GetName();
       }
     } else {
       FToControl = nullptr;
@@ -59,7 +62,10 @@ void TkzQRAnchor::SetToControl(TkzQRPrintable* Value) {
 void TkzQRAnchor::SetToParent(bool Value) {
   if (Value == FToParent) return;
   SaveProperties();
-  if (Value) FToControl = nullptr;
+  if (Value) {
+    FToControl = nullptr;
+    FDroppedTarget.clear();
+  }
   FToParent = Value;
   try {
     DoTargetChanged();

@@ -39,6 +39,9 @@ class TkzQRAnchor : public TPersistent {
   /// except while the owner loads, when a target on another parent is dropped. Clears
   /// ToParent. A change the owner's callback refuses is undone and the exception passes.
   void SetToControl(TkzQRPrintable* Value);
+  /// The name of a target dropped while loading because it was on another parent; empty once
+  /// the anchor gets a target again.
+  const std::string& GetDroppedTarget() const { return FDroppedTarget; }
   bool GetToParent() const { return FToParent; }
   /// True clears ToControl. A change the owner's callback refuses is undone.
   void SetToParent(bool Value);
@@ -66,6 +69,7 @@ class TkzQRAnchor : public TPersistent {
   // The backup that SaveProperties takes and RestoreProperties puts back.
   bool FSavedToParent = false;
   TkzQRPrintable* FSavedToControl = nullptr;
+  std::string FDroppedTarget;
 };
 
 class TkzHorAnchor : public TkzQRAnchor {

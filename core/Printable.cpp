@@ -325,6 +325,21 @@ void TkzQRPrintable::Prepare() {
   TQRPrintable::Prepare();
   FPrintState = psNotPrinted;
   reset_in_pass_ = false;
+  const std::pair<const char*, const TkzQRAnchor*> anchors[] = {
+      {"AnchorLeft", GetAnchorLeft()},
+      {"AnchorTop", GetAnchorTop()},
+      {"AnchorRight", GetAnchorRight()},
+      {"AnchorBottom", GetAnchorBottom()}};
+  for (const auto& [name, anchor] : anchors) {
+    if (!anchor->GetDroppedTarget().empty()) {
+      RunWarning(
+          std::string(name) + ".ToControl",
+          anchor->GetDroppedTarget() + " is not on the same parent; the edge is not anchored");
+    } else if (anchor->GetToParent() && !anchor->GetAnchored()) {
+      RunWarning(std::string(name) + ".ToParent",
+                 "the parent is not one an edge can follow; the edge is not anchored");
+    }
+  }
   try {
     // The sort of this control's own group may move children, but only into positions up to
     // the last printable child, where this loop then stands; none is skipped or repeated.

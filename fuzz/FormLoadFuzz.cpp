@@ -12,6 +12,7 @@
 #include "core/CoreClasses.h"
 #include "engine/base/Exception.h"
 #include "engine/persistence/FormLoader.h"
+#include "engine/report/ImageReportClasses.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/streaming/FormFile.h"
 #include "engine/typeinfo/PlatformClasses.h"
@@ -27,6 +28,7 @@ const kiv::TClassRegistry& Classes() {
     kiv::RegisterReportClasses(*r);
     kiv::RegisterCoreClasses(*r);
     kiv::RegisterShapeControlClasses(*r);
+    kiv::RegisterImageReportClasses(*r);
     r->Freeze();
     return r;
   }();

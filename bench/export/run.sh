@@ -11,9 +11,9 @@ kivqr="$build/app/kivqr"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sqlite3 "$work/big.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60),
-  city VARCHAR(40), amount REAL, since DATE, notes MEMO);
+  city VARCHAR(40), amount REAL, since DATE, notes MEMO, photo GRAPHIC);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $n)
-INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i, '2020-01-01', NULL FROM n;"
+INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i, '2020-01-01', NULL, NULL FROM n;"
 printf '%8s %9s %10s %10s %12s\n' format wall_s peak_MiB x_json out_MiB
 json_rss=
 for fmt in json txt csv html; do

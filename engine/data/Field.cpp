@@ -1,5 +1,7 @@
 #include "engine/data/Field.h"
 
+#include "engine/graphics/Picture.h"
+
 #include <cmath>
 #include <limits>
 
@@ -944,6 +946,10 @@ void TBlobField::GetText(String& text, bool) const {
 void TBlobField::AssignTo(TPersistent* Dest) const {
   if (auto* lines = dynamic_cast<TStrings*>(Dest)) {
     lines->SetText(GetAsString());
+    return;
+  }
+  if (auto* picture = dynamic_cast<TPicture*>(Dest)) {
+    picture->LoadFromBytes(GetBlobBytes());
     return;
   }
   TField::AssignTo(Dest);

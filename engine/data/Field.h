@@ -475,7 +475,8 @@ class TBlobField : public TField {
   void GetText(String& text, bool display) const override;
 
  protected:
-  /// TStrings receive the text of AsString, line by line.
+  /// TStrings receive the text of AsString, line by line; a TPicture loads the bytes as a
+  /// picture file recognised by its signature (TPicture::LoadFromBytes).
   void AssignTo(TPersistent* Dest) const override;
 };
 

@@ -6,15 +6,20 @@
 #include <istream>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/graphics/Canvas.h"
+#include "engine/graphics/JPEGImage.h"
+#include "engine/graphics/PngImage.h"
 #include "engine/graphics/Screen.h"
+#include "engine/graphics/detail/BmpFile.h"
 #include "engine/graphics/detail/CairoBackend.h"
 #include "engine/graphics/detail/DeviceContext.h"
 #include "engine/graphics/detail/Dib.h"
 #include "engine/graphics/detail/GdiObjects.h"
+#include "engine/graphics/detail/GraphicData.h"
 
 namespace kiv {
 
@@ -673,9 +678,6 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
 // ---- BMP files ------------------------------------------------------------------------------
 
 namespace {
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
 void Put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i)
     s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -685,22 +687,32 @@ void Put32(std::string& s, uint32_t v) {
 void TBitmap::LoadFromStream(std::istream& stream) {
   std::string data((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   const auto* p = reinterpret_cast<const uint8_t*>(data.data());
-  if (data.size() < 14 + 40 || p[0] != 'B' || p[1] != 'M')
-    throw EInvalidGraphic("Bitmap image is not valid");
-  const uint32_t offset = Le32(p + 10);
-  const uint32_t header_size = Le32(p + 14);
-  if (header_size < 40 || 14 + static_cast<size_t>(header_size) > data.size() ||
-      offset > data.size())
-    throw EInvalidGraphic("Bitmap image is not valid");
-  // The header, colour table and masks, copied so that they are aligned.
-  std::vector<uint8_t> info(
-      p + 14, p + std::max<size_t>(14 + header_size, std::min<size_t>(offset, data.size())));
-  info.resize(std::max<size_t>(info.size(), header_size + 256 * 4 + 12), 0);
-  const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
-  detail::TDibLayout l;
-  if (!detail::ParseDib(bi, l) || offset + l.ImageSize() > data.size())
-    throw EInvalidGraphic("Bitmap image is not valid");
-  LoadDIB(bi, p + offset);
+  const auto le32 = [p](size_t at) {
+    return p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (static_cast<uint32_t>(p[at + 3]) << 24);
+  };
+  if (data.size() >= 14 + 40 && p[0] == 'B' && p[1] == 'M' && le32(14) >= 40 &&
+      (le32(30) == BI_JPEG || le32(30) == BI_PNG) && le32(10) < data.size()) {
+    // The pixels are a JPEG or PNG file of their own.
+    std::istringstream in(data.substr(le32(10)));
+    std::unique_ptr<TGraphic> inner;
+    if (le32(30) == BI_JPEG)
+      inner = std::make_unique<TJPEGImage>();
+    else
+      inner = std::make_unique<TPngImage>();
+    try {
+      inner->LoadFromStream(in);
+    } catch (const EInvalidGraphic& e) {
+      throw EInvalidGraphic(std::string("Bitmap image is not valid: ") + e.what());
+    }
+    Assign(inner.get());
+    SetOriginalJpeg(nullptr);
+    return;
+  }
+  detail::TPlainDib dib;
+  std::string why;
+  if (!detail::DecodeBmpFile(reinterpret_cast<const uint8_t*>(data.data()), data.size(), dib, why))
+    throw EInvalidGraphic("Bitmap image is not valid: " + why);
+  LoadDIB(reinterpret_cast<const BITMAPINFO*>(dib.info.data()), dib.bits.data());
 }
 
 void TBitmap::SaveToStream(std::ostream& stream) const {
@@ -714,6 +726,30 @@ void TBitmap::SaveToStream(std::ostream& stream) const {
   out.append(reinterpret_cast<const char*>(info.data()), info.size());
   out.append(static_cast<const char*>(bits), impl_->bits.size());
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+void TBitmap::LoadFromDIBBytes(const uint8_t* data, size_t size) {
+  detail::TPlainDib dib;
+  std::string why;
+  if (!detail::DecodeDib(data, size, dib, why))
+    throw EInvalidGraphic("Bitmap image is not valid: " + why);
+  LoadDIB(reinterpret_cast<const BITMAPINFO*>(dib.info.data()), dib.bits.data());
+}
+
+void TBitmap::ReadData(std::istream& stream) {
+  const std::string data = detail::ReadSizedBlock(stream, "Bitmap image is not valid");
+  if (data.empty()) {
+    SetSize(0, 0);
+    return;
+  }
+  std::istringstream in(data);
+  LoadFromStream(in);
+}
+
+void TBitmap::WriteData(std::ostream& stream) const {
+  std::ostringstream out;
+  if (!GetEmpty()) SaveToStream(out);
+  detail::WriteSizedBlock(stream, out.str());
 }
 
 // ---- GdiFlush -------------------------------------------------------------------------------

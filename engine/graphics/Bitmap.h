@@ -93,6 +93,12 @@ class TBitmap : public TGraphic {
   /// Windows BMP files; reading accepts what LoadDIB accepts.
   void LoadFromStream(std::istream& stream) override;
   void SaveToStream(std::ostream& stream) const override;
+  /// A device-independent bitmap without the BMP file header (a clipboard DIB): the header,
+  /// the colour table, the pixels. Raises EInvalidGraphic like LoadFromStream.
+  void LoadFromDIBBytes(const uint8_t* data, size_t size);
+  /// A 4-byte size, then the BMP file (size 0: an empty bitmap).
+  void ReadData(std::istream& stream) override;
+  void WriteData(std::ostream& stream) const override;
 
   /// Changes whenever the pixels change; equal ids mean equal pixels.
   uint64_t Generation() const;

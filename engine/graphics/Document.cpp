@@ -32,6 +32,11 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
   return file->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
+cairo_status_t WriteToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 void CheckCairo(cairo_status_t status, const std::string& target) {
   if (status != CAIRO_STATUS_SUCCESS)
     throw EStreamError("Cannot write file \"" + target + "\": " + cairo_status_to_string(status));
@@ -107,11 +112,15 @@ class TCairoDocument final : public TPageDocument {
       case TOutputFormat::Svg: {
         page_files_.push_back(
             std::make_unique<TAtomicFile>(PagePath(page.number), FileOptions(Options(), false)));
-        page_surface_ = cairo_svg_surface_create_for_stream(WriteToFile, page_files_.back().get(),
+        // The page is written once its text layer has joined cairo's drawing.
+        svg_page_.clear();
+        svg_text_.clear();
+        page_surface_ = cairo_svg_surface_create_for_stream(WriteToString, &svg_page_,
                                                             page.width * sx, page.height * sy);
         CheckCairo(cairo_surface_status(page_surface_), page_files_.back()->Target());
         cairo_svg_surface_set_document_unit(page_surface_, CAIRO_SVG_UNIT_PT);
         backend_.Attach(page_surface_, sx, sy);
+        backend_.SetTextLayer(&svg_text_, sx, sy);
         break;
       }
       case TOutputFormat::Png: {
@@ -145,6 +154,18 @@ class TCairoDocument final : public TPageDocument {
         cairo_surface_destroy(page_surface_);
         page_surface_ = nullptr;
         CheckCairo(status, page_files_.back()->Target());
+        // Text above the drawing, as a report prints it over its backgrounds and frames.
+        const size_t end = svg_page_.rfind("</svg>");
+        if (end == std::string::npos)
+          throw EStreamError("Cannot write file \"" + page_files_.back()->Target() +
+                             "\": no SVG document");
+        svg_text_.insert(0, "<g id=\"text\">\n");
+        svg_text_ += "</g>\n";
+        svg_page_.insert(end, svg_text_);
+        if (!page_files_.back()->Write(svg_page_.data(), svg_page_.size()))
+          page_files_.back()->Close();  // raises with the reason
+        svg_page_.clear();
+        svg_text_.clear();
         page_files_.back()->Close();
         break;
       }
@@ -220,6 +241,8 @@ class TCairoDocument final : public TPageDocument {
   std::unique_ptr<TAtomicFile> pdf_file_;
   cairo_surface_t* pdf_ = nullptr;
   cairo_surface_t* page_surface_ = nullptr;
+  std::string svg_page_;  // cairo's drawing of the open SVG page
+  std::string svg_text_;  // its text layer
   std::vector<std::unique_ptr<TAtomicFile>> page_files_;
   std::unique_ptr<TOutputLock> set_lock_;
 };

@@ -187,13 +187,222 @@ struct TFace {
   }
 };
 
+std::shared_ptr<TFace> OpenFace(const std::shared_ptr<TFtLibrary>& library, const std::string& file,
+                                int index) {
+  auto face = std::make_shared<TFace>();
+  face->library = library;
+  {
+    std::lock_guard<std::mutex> lock(library->mutex);
+    if (FT_New_Face(library->library, file.c_str(), index, &face->ft) != 0) {
+      face->ft = nullptr;
+      return nullptr;
+    }
+  }
+  FT_Face ft = face->ft;
+  face->file = file;
+  face->index = index;
+  face->family = ft->family_name != nullptr ? ft->family_name : "";
+  face->style = ft->style_name != nullptr ? ft->style_name : "";
+  face->upem = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
+  face->hhea_ascent = ft->ascender;
+  face->hhea_descent = ft->descender;
+  face->line_gap = ft->height - (ft->ascender - ft->descender);
+  face->bbox_width = static_cast<int>(ft->bbox.xMax - ft->bbox.xMin);
+  face->underline_position = ft->underline_position;
+  face->underline_thickness = ft->underline_thickness;
+  face->fixed_pitch = FT_IS_FIXED_WIDTH(ft);
+  face->italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  face->weight = (ft->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
+  if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA))) {
+    face->hhea_ascent = hhea->Ascender;
+    face->hhea_descent = hhea->Descender;
+    face->line_gap = hhea->Line_Gap;
+  }
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->version != 0xFFFF) {
+    face->win_ascent = os2->usWinAscent;
+    face->win_descent = os2->usWinDescent;
+    face->avg_width = os2->xAvgCharWidth;
+    if (os2->usWeightClass > 0) face->weight = os2->usWeightClass;
+    face->strikeout_position = os2->yStrikeoutPosition;
+    face->strikeout_size = os2->yStrikeoutSize;
+    face->first_char = os2->usFirstCharIndex;
+    face->last_char = os2->usLastCharIndex;
+    if (os2->version >= 2) {
+      if (os2->usDefaultChar != 0) face->default_char = os2->usDefaultChar;
+      if (os2->usBreakChar != 0) face->break_char = os2->usBreakChar;
+    }
+    // PANOSE: family kind 2 is Latin text; serif styles 11 to 13 are sans serif,
+    // proportion 9 is monospaced.
+    const uint8_t* p = os2->panose;
+    if (p[0] == 2) {
+      if (p[3] == 9) {
+        face->family_bits = FF_MODERN;
+      } else if (p[1] >= 11 && p[1] <= 13) {
+        face->family_bits = FF_SWISS;
+      } else {
+        face->family_bits = FF_ROMAN;
+      }
+    }
+  }
+  if (face->win_ascent + face->win_descent <= 0) {
+    face->win_ascent = face->hhea_ascent;
+    face->win_descent = -face->hhea_descent;
+  }
+  if (face->fixed_pitch && face->family_bits == FF_DONTCARE) face->family_bits = FF_MODERN;
+  if (face->strikeout_size <= 0) face->strikeout_size = face->underline_thickness;
+  if (face->strikeout_position <= 0) face->strikeout_position = face->upem / 4;
+  if (face->avg_width <= 0) {
+    FT_Fixed adv = 0;
+    FT_Get_Advance(ft, FT_Get_Char_Index(ft, 'x'), FT_LOAD_NO_SCALE, &adv);
+    face->avg_width = static_cast<int>(adv);
+  }
+  for (Char c = 0; c < TFontInstance::kFastChars; ++c) {
+    auto v = face->LoadLocked(c);
+    face->fast_glyph[c] = v.first;
+    face->fast_units[c] = v.second;
+  }
+  return face;
+}
+
+// The cairo face of a face and synthesis; the caller guards face.native.
+std::shared_ptr<detail::TNativeFace> NativeOf(TFace& face, bool bold, bool italic) {
+  int slot = (bold ? 1 : 0) | (italic ? 2 : 0);
+  if (face.native[slot]) return face.native[slot];
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
+  FcPatternAddInteger(pat, FC_INDEX, face.index);
+  if (bold) FcPatternAddBool(pat, FC_EMBOLDEN, FcTrue);
+  cairo_font_face_t* cf = cairo_ft_font_face_create_for_pattern(pat);
+  FcPatternDestroy(pat);
+  if (italic) cairo_ft_font_face_set_synthesize(cf, CAIRO_FT_SYNTHESIZE_OBLIQUE);
+  face.native[slot] = std::make_shared<detail::TNativeFace>(cf);
+  return face.native[slot];
+}
+
+// Faces for the characters an instance's own face lacks: fontconfig's choice among the faces
+// that have the character, in the generic family of the face's kind. Shared by an engine and
+// its instances (which may outlive it); its own lock guards its caches.
+class TCharFallbacks {
+ public:
+  TCharFallbacks(FcConfig* config, std::shared_ptr<TFtLibrary> library)
+      : config_(config), library_(std::move(library)) {
+    FcConfigReference(config_);
+  }
+  ~TCharFallbacks() {
+    for (auto& [key, list] : found_) {
+      for (TFound& f : list)
+        FcCharSetDestroy(f.charset);
+    }
+    found_.clear();
+    by_char_.clear();
+    faces_.clear();
+    FcConfigDestroy(config_);
+  }
+  TCharFallbacks(const TCharFallbacks&) = delete;
+  TCharFallbacks& operator=(const TCharFallbacks&) = delete;
+
+  struct TResult {
+    std::shared_ptr<TFace> face;
+    std::shared_ptr<detail::TNativeFace> native;
+  };
+  // kind: 0 sans serif, 1 serif, 2 monospace. An empty result: no installed face has c.
+  TResult Find(Char c, int kind, bool bold, bool italic) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int key = kind * 4 + (bold ? 1 : 0) + (italic ? 2 : 0);
+    auto cached = by_char_.find({key, c});
+    std::shared_ptr<TFace> face;
+    if (cached != by_char_.end()) {
+      face = cached->second;
+    } else {
+      // A face found for an earlier character usually has this one too (a CJK face has them
+      // all): fontconfig is asked only when none of them does.
+      for (const TFound& f : found_[key]) {
+        if (FcCharSetHasChar(f.charset, c)) {
+          face = f.face;
+          break;
+        }
+      }
+      if (!face) face = Ask(c, key, kind, bold, italic);
+      by_char_.emplace(std::make_pair(key, c), face);
+    }
+    if (!face) return {};
+    return {face, NativeOf(*face, bold && face->weight < 600, italic && !face->italic)};
+  }
+
+ private:
+  struct TFound {
+    std::shared_ptr<TFace> face;
+    FcCharSet* charset;
+  };
+
+  std::shared_ptr<TFace> Ask(Char c, int key, int kind, bool bold, bool italic) {
+    FcPattern* pat = FcPatternCreate();
+    const char* generic = kind == 2 ? "monospace" : kind == 1 ? "serif" : "sans-serif";
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    FcCharSet* want = FcCharSetCreate();
+    FcCharSetAddChar(want, c);
+    FcPatternAddCharSet(pat, FC_CHARSET, want);
+    FcCharSetDestroy(want);
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config_, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(config_, pat, FcFalse, nullptr, &result);
+    FcPatternDestroy(pat);
+    std::shared_ptr<TFace> face;
+    for (int i = 0; set != nullptr && i < set->nfont && !face; ++i) {
+      FcPattern* font = set->fonts[i];
+      FcCharSet* charset = nullptr;
+      FcChar8* path = nullptr;
+      FcBool scalable = FcFalse;
+      if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+          !FcCharSetHasChar(charset, c) ||
+          FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+        continue;
+      if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+      int index = 0;
+      if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+      const std::string file = reinterpret_cast<const char*>(path);
+      const std::string id = file + "#" + std::to_string(index);
+      auto it = faces_.find(id);
+      std::shared_ptr<TFace> candidate =
+          it != faces_.end() ? it->second : OpenFace(library_, file, index);
+      if (!candidate) continue;
+      faces_.emplace(id, candidate);
+      {
+        std::lock_guard<std::mutex> face_lock(candidate->mutex);
+        if (FT_Get_Char_Index(candidate->ft, c) == 0) continue;
+      }
+      face = candidate;
+      found_[key].push_back({face, FcCharSetCopy(charset)});
+    }
+    if (set != nullptr) FcFontSetDestroy(set);
+    return face;
+  }
+
+  std::mutex mutex_;
+  FcConfig* config_;
+  std::shared_ptr<TFtLibrary> library_;
+  std::map<std::string, std::shared_ptr<TFace>> faces_;  // by "file#index"
+  std::map<int, std::vector<TFound>> found_;             // by kind and style
+  std::map<std::pair<int, Char>, std::shared_ptr<TFace>> by_char_;
+};
+
 constexpr int64_t kMaxEmPixels = 1 << 16;
 
 class TFtInstance : public TFontInstance {
  public:
+  // fallbacks: where the characters the face lacks come from; null for a fallback instance.
   TFtInstance(std::shared_ptr<TFace> face, std::shared_ptr<detail::TNativeFace> native,
-              const TFontRequest& req, bool synthetic_bold)
-      : face_(std::move(face)), native_(std::move(native)) {
+              const TFontRequest& req, bool synthetic_bold,
+              std::shared_ptr<TCharFallbacks> fallbacks)
+      : face_(std::move(face)),
+        native_(std::move(native)),
+        fallbacks_(std::move(fallbacks)),
+        request_(req) {
     const TFace& f = *face_;
     int dpi_x = req.dpi_x > 0 ? req.dpi_x : 96;
     int dpi_y = req.dpi_y > 0 ? req.dpi_y : 96;
@@ -251,18 +460,64 @@ class TFtInstance : public TFontInstance {
   }
 
   const detail::TNativeFace* NativeFace() const override { return native_.get(); }
-  double ExactAdvance(Char c) const override { return face_->Lookup(c).second * sx_; }
+  double ExactAdvance(Char c) const override {
+    const auto [glyph, units] = face_->Lookup(c);
+    if (glyph == 0) {
+      const TFontInstance& other = FaceFor(c);
+      if (&other != this) return other.ExactAdvance(c);
+    }
+    return units * sx_;
+  }
+
+  const TFontInstance& FaceFor(Char c) const override {
+    // Control characters draw nothing anywhere; the face's own missing-glyph box stays for
+    // what no installed face has.
+    if (!fallbacks_ || c < 0x20 || (c >= 0x7F && c < 0xA0) || face_->Lookup(c).first != 0)
+      return *this;
+    std::lock_guard<std::mutex> lock(fallback_mutex_);
+    auto it = by_char_.find(c);
+    if (it != by_char_.end()) return it->second != nullptr ? *it->second : *this;
+    const bool bold = (request_.style & FontStyleBit(fsBold)) != 0;
+    const bool italic = (request_.style & FontStyleBit(fsItalic)) != 0;
+    const int kind = face_->fixed_pitch ? 2 : face_->family_bits == FF_ROMAN ? 1 : 0;
+    TCharFallbacks::TResult found = fallbacks_->Find(c, kind, bold, italic);
+    const TFtInstance* instance = nullptr;
+    if (found.face) {
+      auto& slot = instances_[found.face.get()];
+      if (!slot) {
+        // The same em as this one, so that the fallback's glyphs sit in this font's size.
+        TFontRequest request = request_;
+        request.height = -static_cast<int>(em_y_);
+        slot = std::make_unique<TFtInstance>(found.face, found.native, request,
+                                             bold && found.face->weight < 600, nullptr);
+      }
+      instance = slot.get();
+    }
+    by_char_.emplace(c, instance);
+    return instance != nullptr ? *instance : *this;
+  }
 
  protected:
   int SlowAdvance(Char c) const override {
-    return static_cast<int>(std::lround(face_->Lookup(c).second * sx_));
+    const auto [glyph, units] = face_->Lookup(c);
+    if (glyph == 0) {
+      const TFontInstance& other = FaceFor(c);
+      if (&other != this) return other.Advance(c);
+    }
+    return static_cast<int>(std::lround(units * sx_));
   }
   uint32_t SlowGlyph(Char c) const override { return face_->Lookup(c).first; }
 
  private:
   std::shared_ptr<TFace> face_;
   std::shared_ptr<detail::TNativeFace> native_;
+  std::shared_ptr<TCharFallbacks> fallbacks_;
+  TFontRequest request_;
   double sx_ = 1;
+  // Per-character fallbacks, made on first use.
+  mutable std::mutex fallback_mutex_;
+  mutable std::unordered_map<Char, const TFtInstance*> by_char_;
+  mutable std::map<const TFace*, std::unique_ptr<TFtInstance>> instances_;
 };
 
 struct TChoice {
@@ -291,6 +546,7 @@ struct TFontEngine::TImpl {
   mutable std::mutex mutex;
   std::shared_ptr<TFtLibrary> library = std::make_shared<TFtLibrary>();
   FcConfig* config = nullptr;
+  std::shared_ptr<TCharFallbacks> char_fallbacks;
   std::map<std::string, std::shared_ptr<TFace>> faces;  // by "file#index"
   // By lower name, style bits, pitch and character set.
   std::map<std::tuple<std::string, int, int, int>, TChoice> choices;
@@ -302,6 +558,7 @@ struct TFontEngine::TImpl {
     instances.clear();
     choices.clear();
     faces.clear();
+    char_fallbacks.reset();
     if (config != nullptr) FcConfigDestroy(config);
   }
 
@@ -402,95 +659,13 @@ struct TFontEngine::TImpl {
     std::string key = file + "#" + std::to_string(index);
     auto it = faces.find(key);
     if (it != faces.end()) return it->second;
-    auto face = std::make_shared<TFace>();
-    face->library = library;
-    {
-      std::lock_guard<std::mutex> lock(library->mutex);
-      if (FT_New_Face(library->library, file.c_str(), index, &face->ft) != 0) {
-        face->ft = nullptr;
-        return nullptr;
-      }
-    }
-    FT_Face ft = face->ft;
-    face->file = file;
-    face->index = index;
-    face->family = ft->family_name != nullptr ? ft->family_name : "";
-    face->style = ft->style_name != nullptr ? ft->style_name : "";
-    face->upem = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
-    face->hhea_ascent = ft->ascender;
-    face->hhea_descent = ft->descender;
-    face->line_gap = ft->height - (ft->ascender - ft->descender);
-    face->bbox_width = static_cast<int>(ft->bbox.xMax - ft->bbox.xMin);
-    face->underline_position = ft->underline_position;
-    face->underline_thickness = ft->underline_thickness;
-    face->fixed_pitch = FT_IS_FIXED_WIDTH(ft);
-    face->italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    face->weight = (ft->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
-    if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA))) {
-      face->hhea_ascent = hhea->Ascender;
-      face->hhea_descent = hhea->Descender;
-      face->line_gap = hhea->Line_Gap;
-    }
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    if (os2 != nullptr && os2->version != 0xFFFF) {
-      face->win_ascent = os2->usWinAscent;
-      face->win_descent = os2->usWinDescent;
-      face->avg_width = os2->xAvgCharWidth;
-      if (os2->usWeightClass > 0) face->weight = os2->usWeightClass;
-      face->strikeout_position = os2->yStrikeoutPosition;
-      face->strikeout_size = os2->yStrikeoutSize;
-      face->first_char = os2->usFirstCharIndex;
-      face->last_char = os2->usLastCharIndex;
-      if (os2->version >= 2) {
-        if (os2->usDefaultChar != 0) face->default_char = os2->usDefaultChar;
-        if (os2->usBreakChar != 0) face->break_char = os2->usBreakChar;
-      }
-      // PANOSE: family kind 2 is Latin text; serif styles 11 to 13 are sans serif,
-      // proportion 9 is monospaced.
-      const uint8_t* p = os2->panose;
-      if (p[0] == 2) {
-        if (p[3] == 9) {
-          face->family_bits = FF_MODERN;
-        } else if (p[1] >= 11 && p[1] <= 13) {
-          face->family_bits = FF_SWISS;
-        } else {
-          face->family_bits = FF_ROMAN;
-        }
-      }
-    }
-    if (face->win_ascent + face->win_descent <= 0) {
-      face->win_ascent = face->hhea_ascent;
-      face->win_descent = -face->hhea_descent;
-    }
-    if (face->fixed_pitch && face->family_bits == FF_DONTCARE) face->family_bits = FF_MODERN;
-    if (face->strikeout_size <= 0) face->strikeout_size = face->underline_thickness;
-    if (face->strikeout_position <= 0) face->strikeout_position = face->upem / 4;
-    if (face->avg_width <= 0) {
-      FT_Fixed adv = 0;
-      FT_Get_Advance(ft, FT_Get_Char_Index(ft, 'x'), FT_LOAD_NO_SCALE, &adv);
-      face->avg_width = static_cast<int>(adv);
-    }
-    for (Char c = 0; c < TFontInstance::kFastChars; ++c) {
-      auto v = face->LoadLocked(c);
-      face->fast_glyph[c] = v.first;
-      face->fast_units[c] = v.second;
-    }
-    faces.emplace(key, face);
+    auto face = OpenFace(library, file, index);
+    if (face) faces.emplace(key, face);
     return face;
   }
 
   std::shared_ptr<detail::TNativeFace> Native(TFace& face, bool bold, bool italic) {
-    int slot = (bold ? 1 : 0) | (italic ? 2 : 0);
-    if (face.native[slot]) return face.native[slot];
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
-    FcPatternAddInteger(pat, FC_INDEX, face.index);
-    if (bold) FcPatternAddBool(pat, FC_EMBOLDEN, FcTrue);
-    cairo_font_face_t* cf = cairo_ft_font_face_create_for_pattern(pat);
-    FcPatternDestroy(pat);
-    if (italic) cairo_ft_font_face_set_synthesize(cf, CAIRO_FT_SYNTHESIZE_OBLIQUE);
-    face.native[slot] = std::make_shared<detail::TNativeFace>(cf);
-    return face.native[slot];
+    return NativeOf(face, bold, italic);
   }
 
   // `told` receives the fallback notice to give, once per name.
@@ -548,6 +723,7 @@ TFontEngine::TFontEngine() : impl_(std::make_unique<TImpl>()) {
   // freed), so that the engine releases everything it took.
   impl_->config = FcInitLoadConfigAndFonts();
   if (impl_->config == nullptr) throw Exception("fontconfig cannot start");
+  impl_->char_fallbacks = std::make_shared<TCharFallbacks>(impl_->config, impl_->library);
 }
 
 TFontEngine::~TFontEngine() = default;
@@ -608,7 +784,8 @@ std::shared_ptr<const TFontInstance> TFontEngine::Resolve(const TFontRequest& re
     if (it != impl_->instances.end()) return it->second;
     TChoice c = impl_->Choose(request, &told);
     auto native = impl_->Native(*c.face, c.synthetic_bold, c.synthetic_italic);
-    auto inst = std::make_shared<TFtInstance>(c.face, native, request, c.synthetic_bold);
+    auto inst = std::make_shared<TFtInstance>(c.face, native, request, c.synthetic_bold,
+                                              impl_->char_fallbacks);
     impl_->instances.emplace(request, inst);
     result = inst;
     if (!told.empty()) notice = impl_->notice;

@@ -55,6 +55,11 @@ class TFontInstance {
   virtual double ExactAdvance(Char c) const { return Advance(c); }
   /// The face's glyph index of a character (0 when the face lacks it).
   uint32_t GlyphIndex(Char c) const { return c < kFastChars ? fast_glyph_[c] : SlowGlyph(c); }
+  /// The instance that draws a character: this one, or, when this face lacks it, an instance
+  /// of a face that has it, at the same em and resolution (per-character fallback). Advance
+  /// and ExactAdvance measure such a character in the face that draws it. Valid while this
+  /// instance lives; thread-safe.
+  virtual const TFontInstance& FaceFor(Char c) const { return *this; }
   /// The family actually used, e.g. "Liberation Sans" for a request of "Arial".
   const std::string& FamilyName() const { return family_; }
   /// The em size in device pixels, vertically and horizontally (they differ when dpi_x and

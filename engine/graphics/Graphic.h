@@ -60,6 +60,10 @@ class TGraphic : public TPersistent {
   /// Through the streams; raise EStreamError when the file cannot be opened.
   void LoadFromFile(const std::string& path);
   void SaveToFile(const std::string& path) const;
+  /// The picture's layout inside a form file's Picture.Data, after the class name: the file
+  /// format, or for classes that write one a 4-byte size first.
+  virtual void ReadData(std::istream& stream) { LoadFromStream(stream); }
+  virtual void WriteData(std::ostream& stream) const { SaveToStream(stream); }
 
   /// The JPEG file the pixels were decoded from, when the picture keeps it; PDF output then
   /// embeds these bytes rather than the decoded pixels. Null when there is none. A graphic

@@ -6,9 +6,11 @@
 #include "controls/ShapeControlClasses.h"
 #include "controls/ContainerControlClasses.h"
 #include "controls/ExprControlClasses.h"
+#include "controls/ImageControlClasses.h"
 #include "controls/TextControlClasses.h"
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
+#include "engine/report/ImageReportClasses.h"
 #include "engine/report/QRRichText.h"
 #include "engine/report/ReportClasses.h"
 #include "engine/richedit/RichEditClasses.h"
@@ -30,6 +32,7 @@ void InitializeLibrary() {
     RegisterPlatformClasses(r);
     RegisterDataClasses(r);
     RegisterReportClasses(r);
+    RegisterImageReportClasses(r);
     RegisterRichEditClasses(r);
     RegisterQRRichTextClasses(r);
     RegisterCoreClasses(r);
@@ -37,6 +40,7 @@ void InitializeLibrary() {
     RegisterShapeControlClasses(r);
     RegisterContainerControlClasses(r);
     RegisterExprControlClasses(r);
+    RegisterImageControlClasses(r);
     RegisterRichTextControlClasses(r);
     r.Freeze();
   });

@@ -259,8 +259,7 @@ class TLoader {
         if (value.Type == TValueType::Boolean) v = p->Enum->ValueOf(value.Bool ? "True" : "False");
         if (!v) {
           if (value.Type == TValueType::Ident) {
-            const std::string msg =
-                what + ": '" + value.Ident + "' is not a value of " + p->Enum->TypeName;
+            const std::string msg = what + ": " + p->Enum->NotAValue(value.Ident);
             if (opt_.Lenient) {
               Warn(line, msg + "; skipped");
               return;
@@ -278,8 +277,7 @@ class TLoader {
         for (const std::string& item : value.SetItems) {
           auto v = p->Enum->ValueOf(item);
           if (!v || *v >= 63) {
-            const std::string msg =
-                what + ": '" + item + "' is not a value of " + p->Enum->TypeName;
+            const std::string msg = what + ": " + p->Enum->NotAValue(item);
             if (opt_.Lenient) {
               Warn(line, msg + "; skipped");
               continue;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/base/Exception.h"
+#include "engine/components/Strings.h"
 
 namespace kiv {
 
@@ -22,6 +23,21 @@ class EPropertyError : public EConvertError {
 
 [[noreturn]] void Bad(const std::string& path, const std::string& why) {
   throw EPropertyError(path + ": " + why);
+}
+
+// A string list's lines come on one command line: "\n" ends a line, "\\" is a backslash.
+std::string UnescapeLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+      out += text[i + 1] == 'n' ? '\n' : '\\';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -82,7 +98,7 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
         return;
       case TPropKind::Enumeration: {
         auto v = prop->Enum->ValueOf(value);
-        if (!v) Bad(path, "'" + value + "' is not a value of " + prop->Enum->TypeName);
+        if (!v) Bad(path, prop->Enum->NotAValue(value));
         prop->SetOrd(*obj, *v);
         return;
       }
@@ -98,7 +114,7 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
               inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
           if (!item.empty()) {
             auto v = prop->Enum->ValueOf(item);
-            if (!v) Bad(path, "'" + item + "' is not a value of " + prop->Enum->TypeName);
+            if (!v) Bad(path, prop->Enum->NotAValue(item));
             mask |= int64_t{1} << *v;
           }
           if (comma == std::string::npos) break;
@@ -123,6 +139,12 @@ void SetPropertyFromText(TComponent& root, const std::string& assignment,
         TComponent* target = root.FindComponent(value);
         if (target == nullptr) Bad(path, "no component named " + value);
         prop->SetObj(*obj, target);
+        return;
+      }
+      case TPropKind::Class: {
+        auto* list = prop->GetObj != nullptr ? ClassCast<TStrings>(prop->GetObj(*obj)) : nullptr;
+        if (list == nullptr) Bad(path, "give one of its properties: " + path + ".Property=Value");
+        list->SetText(StringView(FromUtf8(UnescapeLines(text))));
         return;
       }
       default:

@@ -15,6 +15,10 @@ class TDocumentPageSink : public TQRPageSink {
   }
   void EndPage() override { doc_.EndPage(); }
   TSize MaxPageSize(int dpi_x, int dpi_y) const override { return doc_.MaxPageSize(dpi_x, dpi_y); }
+  const TRecordedPage* RecordedPage() const override {
+    auto* recording = dynamic_cast<const TRecordingDocument*>(&doc_);
+    return recording != nullptr ? &recording->CurrentPage() : nullptr;
+  }
 
  private:
   TPageDocument& doc_;

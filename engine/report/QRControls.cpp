@@ -302,14 +302,22 @@ void TQRDBText::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == data_set_) data_set_ = nullptr;
 }
 
+void TQRDBText::Prepare() {
+  TQRCustomLabel::Prepare();
+  if (data_set_ == nullptr) RunWarning("DataSet", "empty; the control prints nothing");
+}
+
 String TQRDBText::PrintText() {
   if (data_set_ == nullptr || !data_set_->GetActive()) return String();
+  CheckDataField(*data_set_, data_field_);
   TField* field = data_set_->FindField(StringView(data_field_));
   if (field == nullptr || field->IsNull()) return String();
   if (!mask_.empty()) {
-    if (dynamic_cast<TNumericField*>(field) != nullptr) return FormatFloat(mask_, field->AsFloat());
+    const TFormatSettings& settings = data_set_->FormatSettings();
+    if (dynamic_cast<TNumericField*>(field) != nullptr)
+      return FormatFloat(mask_, field->AsFloat(), settings);
     if (dynamic_cast<TDateTimeField*>(field) != nullptr)
-      return FormatDateTime(mask_, field->AsDateTime());
+      return FormatDateTime(mask_, field->AsDateTime(), settings);
   }
   if (field->IsBlob()) return field->AsString();
   return field->DisplayText();
@@ -412,16 +420,18 @@ TQRSysData::TQRSysData(TComponent* AOwner) : TQRCustomLabel(AOwner) {
 String TQRSysData::PrintText() {
   TCustomQuickRep* report = GetParentReport();
   const TDateTime now = report != nullptr ? report->RunDateTime() : Now();
+  const TFormatSettings& settings =
+      report != nullptr ? report->FormatSettings() : DefaultFormatSettings();
   String value;
   switch (data_) {
     case qrsTime:
-      value = TimeToStr(now);
+      value = TimeToStr(now, settings);
       break;
     case qrsDate:
-      value = DateToStr(now);
+      value = DateToStr(now, settings);
       break;
     case qrsDateTime:
-      value = DateTimeToStr(now);
+      value = DateTimeToStr(now, settings);
       break;
     case qrsPageNumber:
       value = IntToStr(report != nullptr ? report->PageNumber() : 0);

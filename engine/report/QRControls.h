@@ -21,6 +21,7 @@ class TQRCustomLabel : public TQRPrintable {
  public:
   explicit TQRCustomLabel(TComponent* AOwner);
   ~TQRCustomLabel() override;
+  bool ExportsText() const override { return true; }
 
   bool GetAutoSize() const { return auto_size_; }
   void SetAutoSize(bool v);
@@ -115,6 +116,7 @@ class TQRDBText : public TQRCustomLabel {
   const String& GetMask() const { return mask_; }
   void SetMask(const String& m) { mask_ = m; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Prepare() override;
 
  protected:
   String PrintText() override;

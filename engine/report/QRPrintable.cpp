@@ -1,5 +1,7 @@
 #include "engine/report/QRPrintable.h"
 
+#include "engine/data/DataSet.h"
+#include "engine/data/Field.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QuickRep.h"
 #include "engine/report/ReportDraw.h"
@@ -97,6 +99,31 @@ void TQRPrintable::SetAlignment(TAlignment a) {
 void TQRPrintable::Prepare() {
   is_printing_ = true;
   print_finished_ = true;
+  field_checked_ = false;
+}
+
+void TQRPrintable::RunWarning(const std::string& property, const std::string& message) const {
+  if (const TCustomQuickRep* report = GetParentReport())
+    report->RunWarning(GetName() + "." + property + ": " + message);
+}
+
+void TQRPrintable::CheckDataField(const TDataSet& data_set, const String& field,
+                                  const std::string& property) {
+  if (field_checked_) return;
+  field_checked_ = true;
+  if (field.empty()) {
+    RunWarning(property, "empty; the control prints nothing from " + data_set.GetName());
+    return;
+  }
+  if (data_set.FindField(StringView(field)) != nullptr) return;
+  std::string names;
+  constexpr int kShown = 12;
+  for (int i = 0; i < data_set.FieldCount() && i < kShown; ++i)
+    names += (i ? ", " : "") + ToUtf8(data_set.Fields()[i]->GetFieldName());
+  if (data_set.FieldCount() > kShown) names += ", ...";
+  RunWarning(property,
+             "no field '" + ToUtf8(field) + "' in " + data_set.GetName() +
+                 (names.empty() ? " (it has no fields)" : " (its fields: " + names + ")"));
 }
 
 void TQRPrintable::UnPrepare() {

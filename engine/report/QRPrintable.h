@@ -3,6 +3,7 @@
 // Print call the engine makes each time the band that holds the control prints.
 
 #include <memory>
+#include <string>
 
 #include "engine/base/Alignment.h"
 #include "engine/controls/CustomControl.h"
@@ -12,6 +13,7 @@
 namespace kiv {
 
 class TCustomQuickRep;
+class TDataSet;
 class TQRPrinter;
 class TQRPrintable;
 
@@ -97,6 +99,10 @@ class TQRPrintable : public TCustomControl {
   /// last call of the engine changes it. The default counts completed Print calls.
   virtual int64_t ProgressMark() const { return progress_; }
 
+  /// True for controls whose output is text, which data exports give a column each even where
+  /// a record leaves them empty.
+  virtual bool ExportsText() const { return false; }
+
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Loaded() override;
   void SetParent(TWinControl* AParent) override;
@@ -107,6 +113,13 @@ class TQRPrintable : public TCustomControl {
   void NoteProgress() { ++progress_; }
   /// The printer canvas helpers for descendants: the frame around a device rectangle.
   void PrintFrameAround(int left, int top, int right, int bottom);
+  /// Tells the run's Warn "Name.property: message"; nothing outside a run.
+  void RunWarning(const std::string& property, const std::string& message) const;
+  /// The run's check of a data-aware control's binding, made once per run at its first
+  /// record: warns when data_set has no field named field (listing those it has) or
+  /// when field is empty. Call with the data set open.
+  void CheckDataField(const TDataSet& data_set, const String& field,
+                      const std::string& property = "DataField");
 
  private:
   friend class TQRPrintableSize;
@@ -121,6 +134,7 @@ class TQRPrintable : public TCustomControl {
   bool is_printing_ = false;
   bool syncing_bounds_ = false;
   int64_t progress_ = 0;
+  bool field_checked_ = false;
 };
 
 }  // namespace kiv

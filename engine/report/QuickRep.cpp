@@ -279,6 +279,7 @@ int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options
   const TQRUnit saved_units = units_;
   printer_ = std::make_unique<TQRPrinter>(options.DpiX, options.DpiY);
   export_filter_ = options.ExportFilter;
+  run_warn_ = options.Warn;
   TReportRun run(*this, sink, options);
   run.SetKeepPlan(&plan, trial);
   run_ = &run;
@@ -303,6 +304,7 @@ int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options
   auto finish = [&] {
     unprepare();
     run_ = nullptr;
+    run_warn_ = nullptr;
     export_filter_ = nullptr;
     printer_.reset();
     page_count_ = 0;
@@ -329,6 +331,7 @@ int TCustomQuickRep::RunOnce(TQRPageSink& sink, const TReportRunOptions& options
       unprepare();
       prepare();
     }
+    if (export_filter_ != nullptr) export_filter_->SetTitle(GetReportTitle());
     if (export_filter_ != nullptr)
       export_filter_->Start(page_->WidthNative(), page_->LengthNative(), *GetFont());
     pages = run.Run();
@@ -344,6 +347,14 @@ void TCustomQuickRep::Paint() {
   TCanvas* canvas = GetCanvas();
   if (canvas == nullptr) return;
   report_draw::FillRect(*canvas, Rect(0, 0, GetWidth(), GetHeight()), clWhite);
+}
+
+void TCustomQuickRep::SetFormatSettings(const TFormatSettings& settings) {
+  settings_ = std::make_shared<const TFormatSettings>(settings);
+}
+
+void TCustomQuickRep::RunWarning(const std::string& message) const {
+  if (run_ != nullptr && run_warn_) run_warn_("warning: " + message);
 }
 
 void TCustomQuickRep::SetMaxPages(int n) {

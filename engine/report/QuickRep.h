@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/controls/CustomControl.h"
+#include "engine/format/FormatSettings.h"
 #include "engine/report/QRBand.h"
 #include "engine/report/QRFrame.h"
 #include "engine/report/QRFunctions.h"
@@ -18,6 +20,7 @@ namespace kiv {
 class TCanvas;
 class TDataSet;
 class TQRExportFilter;
+struct TRecordedPage;
 class TQRPrintable;
 class TQREvEnvironment;
 
@@ -126,6 +129,8 @@ class TQRPageSink {
   /// The largest page the sink takes at a resolution, in device pixels; a run checks its page
   /// against it before it draws anything.
   virtual TSize MaxPageSize(int dpi_x, int dpi_y) const;
+  /// The open page's drawing when the sink records it (for exports that show it), else null.
+  virtual const TRecordedPage* RecordedPage() const { return nullptr; }
 };
 
 struct TReportRunOptions {
@@ -140,6 +145,10 @@ struct TReportRunOptions {
   std::function<void(int pages, int records, int total)> Progress;
   /// The date and time that system data prints; negative: the time the run starts.
   double Now = -1;
+  /// Told each warning of the run's checks ("warning: Component.Property: ..."): a control
+  /// whose field is not in its data set, a data-aware control bound to no data set, an anchor
+  /// whose target was dropped. Raising from it stops the run with nothing committed.
+  std::function<void(const std::string&)> Warn;
 };
 
 enum TQROption : uint8_t { FirstPageHeader = 0, LastPageFooter = 1, Compression = 2 };
@@ -171,6 +180,10 @@ class TCustomQuickRep : public TCustomControl {
   void SetPrintBackground(bool v) { print_background_ = v; }
   TQROptions GetOptions() const { return options_; }
   void SetOptions(TQROptions o) { options_ = o; }
+  /// The settings that system data (dates, times) format with; DefaultFormatSettings() unless
+  /// set. A copy is kept.
+  const TFormatSettings& FormatSettings() const { return *settings_; }
+  void SetFormatSettings(const TFormatSettings& settings);
   /// A run stops with an error past this many pages.
   int GetMaxPages() const { return max_pages_; }
   /// Raises EConvertError below 1: a limit of no pages would stop every report.
@@ -194,6 +207,8 @@ class TCustomQuickRep : public TCustomControl {
   bool IsRunning() const { return run_ != nullptr; }
   /// The date and time of the current run (days since 1899-12-30).
   double RunDateTime() const { return run_now_; }
+  /// Passes "warning: " + message to the run's Warn; nothing outside a run or without one.
+  void RunWarning(const std::string& message) const;
 
   /// Every data set the report reads: the master and those of its sub-details.
   std::vector<TDataSet*> AllDataSets() const;
@@ -269,6 +284,9 @@ class TCustomQuickRep : public TCustomControl {
   bool print_background_ = true;
   TQROptions options_ = (1 << FirstPageHeader) | (1 << LastPageFooter);
   int max_pages_ = 100000;
+  // Not owned while it is the default, which lives for the whole program.
+  std::shared_ptr<const TFormatSettings> settings_{std::shared_ptr<const TFormatSettings>(),
+                                                   &DefaultFormatSettings()};
   std::vector<TComponent*> clients_;
   std::unique_ptr<TQREvEnvironment> environment_;
   int page_count_ = 0;
@@ -281,6 +299,7 @@ class TCustomQuickRep : public TCustomControl {
   int current_y_ = 0;
   int record_number_ = 0;
   double run_now_ = 0;
+  std::function<void(const std::string&)> run_warn_;
 };
 
 class TQuickRep : public TCustomQuickRep {

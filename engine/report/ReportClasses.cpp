@@ -112,7 +112,24 @@ void RegisterReportClasses(TClassRegistry& r) {
       .Enum("Style", &TQRFrame::GetStyle, &TQRFrame::SetStyle, PenStyleInfo(), psSolid)
       .Int("Width", &TQRFrame::GetWidth, &TQRFrame::SetWidth, 1);
   r.Register<TQRUnitBase>();
-  r.Register<TQRPrintableSize>();
+  // The lengths in the size's unit, for designers; the file carries them as "Values".
+  r.Register<TQRPrintableSize>()
+      .Float(
+          "Height", [](TQRPrintableSize& s) { return s.GetValue(0); },
+          [](TQRPrintableSize& s, Extended v) { s.SetValue(0, v); })
+      .NotStored()
+      .Float(
+          "Left", [](TQRPrintableSize& s) { return s.GetValue(1); },
+          [](TQRPrintableSize& s, Extended v) { s.SetValue(1, v); })
+      .NotStored()
+      .Float(
+          "Top", [](TQRPrintableSize& s) { return s.GetValue(2); },
+          [](TQRPrintableSize& s, Extended v) { s.SetValue(2, v); })
+      .NotStored()
+      .Float(
+          "Width", [](TQRPrintableSize& s) { return s.GetValue(3); },
+          [](TQRPrintableSize& s, Extended v) { s.SetValue(3, v); })
+      .NotStored();
   r.Register<TQRBandSize>();
   r.Register<TQRPage>()
       .Int("Columns", &TQRPage::GetColumns, &TQRPage::SetColumns, 1)

@@ -266,7 +266,11 @@ void TReportRun::EndPage(bool last) {
     in_page_frame_ = false;
   }
   if (report_.OnEndPage) report_.OnEndPage(&report_);
-  if (report_.export_filter_ != nullptr) report_.export_filter_->EndPage();
+  if (report_.export_filter_ != nullptr) {
+    if (const TRecordedPage* drawn = sink_.RecordedPage())
+      report_.export_filter_->PageDrawing(*drawn);
+    report_.export_filter_->EndPage();
+  }
   report_.printer_->SetCanvas(nullptr);
   page_open_ = false;
   sink_.EndPage();
@@ -297,7 +301,10 @@ void TReportRun::PrintPortion(TQRCustomBand& band, Extended top, bool continued)
     if (continued && p->PrintFinished()) {
       // Finished controls are still called: they decide themselves whether to print again.
     }
+    TQRExportFilter* filter = report_.export_filter_;
+    if (filter != nullptr) filter->BeginControl(*p);
     p->Print(report_.current_x_, static_cast<int>(Round(top)));
+    if (filter != nullptr) filter->EndControl();
   }
   const Extended height = BandHeight(band) + band.GetExpanded();
   if (band.GetFrame()->AnyFrame() && height > 0) {
@@ -317,6 +324,9 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     return;
   }
   const bool spans = BandSpansPage(*band);
+  // The export sees one print of the band, however many pages it continues on (a failed run
+  // leaves the filter's bands open: its next Start forgets them).
+  if (report_.export_filter_ != nullptr) report_.export_filter_->BeginBand(*band);
   if (flow == Flow::Normal) {
     if (band->GetForceNewPage() && !PageIsEmpty())
       NewPage();
@@ -414,6 +424,7 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     NoteGroupBand(*band);
   }
   if (band->GetChildBand() != nullptr) PrintBand(band->GetChildBand(), flow);
+  if (report_.export_filter_ != nullptr) report_.export_filter_->EndBand();
 }
 
 void TReportRun::NoteGroupBand(TQRCustomBand& band) {

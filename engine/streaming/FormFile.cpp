@@ -38,7 +38,7 @@ TFormObject ReadForm(std::string_view bytes, const TFormSource& src) {
   return IsBinaryForm(bytes) ? ReadBinaryForm(bytes, src) : ReadTextForm(bytes, src);
 }
 
-TFormObject ReadFormFile(const std::string& path, TFormSource* source) {
+std::string ReadFormFileBytes(const std::string& path) {
   TFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) CannotOpen(path, errno);
   struct stat info {};
@@ -62,6 +62,11 @@ TFormObject ReadFormFile(const std::string& path, TFormSource* source) {
     // A device or a pipe has no size to check first.
     if (bytes.size() > kMaxFormFileBytes) too_large();
   }
+  return bytes;
+}
+
+TFormObject ReadFormFile(const std::string& path, TFormSource* source) {
+  const std::string bytes = ReadFormFileBytes(path);
   if (source != nullptr) *source = TFormSource{path, IsBinaryForm(bytes)};
   return ReadForm(bytes, TFormSource{path, IsBinaryForm(bytes)});
 }

@@ -17,6 +17,9 @@ TFormObject ReadForm(std::string_view bytes, const TFormSource& src);
 /// memory on a device or a runaway file.
 inline constexpr uint64_t kMaxFormFileBytes = uint64_t{64} << 20;
 
+/// The bytes of a form file; EStreamError naming the path when it cannot be read, EReadError
+/// when it is larger than kMaxFormFileBytes.
+std::string ReadFormFileBytes(const std::string& path);
 /// Reads a file; EStreamError naming the path when it cannot be read, EReadError when it is
 /// larger than kMaxFormFileBytes. `source`, when given, receives the path and whether the file
 /// is binary.

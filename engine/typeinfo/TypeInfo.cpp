@@ -16,6 +16,20 @@ std::optional<int64_t> TEnumInfo::ValueOf(std::string_view name) const {
   return std::nullopt;
 }
 
+std::string TEnumInfo::NamesText() const {
+  std::string out;
+  for (const std::string& n : Names) {
+    if (n.empty()) continue;  // an ordinal without a name
+    if (!out.empty()) out += ", ";
+    out += n;
+  }
+  return out;
+}
+
+std::string TEnumInfo::NotAValue(std::string_view name) const {
+  return "'" + std::string(name) + "' is not a value of " + TypeName + " (" + NamesText() + ")";
+}
+
 const std::any* THandlerRegistry::Find(const std::string& name) const {
   for (const auto& [key, value] : handlers_) {
     if (SameText(std::string_view(key), std::string_view(name))) return &value;

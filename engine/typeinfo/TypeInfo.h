@@ -48,6 +48,11 @@ struct TEnumInfo {
   std::string NameOf(int64_t ordinal) const;
   /// The ordinal of a name, case-insensitive.
   std::optional<int64_t> ValueOf(std::string_view name) const;
+  /// The names, comma-separated: "taLeftJustify, taRightJustify, taCenter".
+  std::string NamesText() const;
+  /// The error for a name that is none of the values: "'x' is not a value of TAlignment
+  /// (taLeftJustify, taRightJustify, taCenter)".
+  std::string NotAValue(std::string_view name) const;
 };
 
 /// Identifiers that an integer property accepts and writes in place of numbers.
@@ -96,6 +101,8 @@ struct TPropInfo {
   std::optional<int64_t> OrdDefault;
   /// Stored predicate; nullptr means stored.
   std::function<bool(TObject&)> Stored;
+  /// What Stored does, for references: always (no predicate), never, or it depends.
+  enum class TStoredKind : uint8_t { Always, Never, Depends } StoredKind = TStoredKind::Always;
 
   bool IsStored(TObject& obj) const { return !Stored || Stored(obj); }
   /// True when the value equals the default and need not be written.
@@ -258,11 +265,13 @@ class TClassBuilder {
   template <class F>
   TClassBuilder& Stored(F pred) {
     cls_.Properties.back().Stored = [pred](TObject& o) { return std::invoke(pred, Self(o)); };
+    cls_.Properties.back().StoredKind = TPropInfo::TStoredKind::Depends;
     return *this;
   }
   /// Marks the property declared last as never written.
   TClassBuilder& NotStored() {
     cls_.Properties.back().Stored = [](TObject&) { return false; };
+    cls_.Properties.back().StoredKind = TPropInfo::TStoredKind::Never;
     return *this;
   }
   TClassBuilder& Group(const std::string& group) {

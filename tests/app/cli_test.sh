@@ -56,9 +56,9 @@ rows=$(grep -c '"text": "[0-9][0-9] [A-Z][a-z][a-z] 2026"' "$work/o.json")
 want=$(grep -c "^INSERT INTO orders" "$src/examples/orders/orders.sql")
 [ "$rows" -eq "$want" ] || { echo "FAIL: the orders dump has $rows rows of $want"; fail=1; }
 # A thousand records over SQLite in every format; pdftotext finds every one of them.
-sqlite3 "$work/k.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE, notes MEMO);
+sqlite3 "$work/k.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE, notes MEMO, photo GRAPHIC);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i * 1.5, '2020-01-01', CASE WHEN i % 7 = 0 THEN 'Note of ' || i END FROM n;"
+INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i * 1.5, '2020-01-01', CASE WHEN i % 7 = 0 THEN 'Note of ' || i END, NULL FROM n;"
 for fmt in pdf png svg json txt csv html; do
   # Pictures at a screen's resolution: at the printer's 600 dpi the test would mostly time zlib.
   dpi=600

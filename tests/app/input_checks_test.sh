@@ -39,6 +39,13 @@ refused "L.Width=99999999999" "L.Width" "out of range"
 refused "L.Width=abc" "L.Width" "'abc'"
 refused "R.MaxPages=0" "R.MaxPages" "at least 1"
 refused "R.MaxPages=-5" "R.MaxPages" "at least 1"
+refused "Detail.Height=abc" "Detail.Height: 'abc'"
+# Enumeration and set errors list the valid values.
+refused "L.Alignment=taMiddle" "L.Alignment: 'taMiddle' is not a value of TAlignment (taLeftJustify, taRightJustify, taCenter)"
+refused "L.Font.Style=[fsBold,fsBld]" "L.Font.Style: 'fsBld' is not a value of TFontStyle (fsBold, fsItalic, fsUnderline, fsStrikeOut)"
+sed 's/    BandType = rbDetail/    BandType = rbDetial/' "$work/r.dfm" >"$work/enum.dfm"
+"$kivqr" render "$work/enum.dfm" -o "$work/o.pdf" 2>"$work/err" && no "a misspelt band type loads"
+grep -qF "enum.dfm(5): Detail.BandType: 'rbDetial' is not a value of TQRBandType (rbTitle, " "$work/err" || no "form enumeration error: $(cat "$work/err")"
 # The same values in a report file name the file, the line and the property.
 sed 's/      Width = 100/      Width = 4294967296/' "$work/r.dfm" >"$work/wide.dfm"
 "$kivqr" render "$work/wide.dfm" -o "$work/o.pdf" 2>"$work/err" && no "an out-of-range width loads"

@@ -85,9 +85,9 @@ wait $a || no "first concurrent run"
 leftovers "after the runs"
 
 # Interrupted runs leave no temporaries and end with the signal's status.
-sqlite3 "$work/big.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE, notes MEMO);
+sqlite3 "$work/big.db" "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(60), city VARCHAR(40), amount REAL, since DATE, notes MEMO, photo GRAPHIC);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)
-INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i, '2020-01-01', NULL FROM n;"
+INSERT INTO customers SELECT i, 'Customer ' || i, 'City', i, '2020-01-01', NULL, NULL FROM n;"
 for sig_num in INT:2 TERM:15 HUP:1; do
   sig=${sig_num%:*}
   for fmt in png json; do

@@ -1,10 +1,12 @@
 #include "engine/graphics/detail/CairoBackend.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -141,6 +143,7 @@ void TCairoBackend::Attach(cairo_surface_t* surface, double sx, double sy, bool 
 }
 
 void TCairoBackend::Detach() {
+  text_layer_ = nullptr;
   if (cr_ == nullptr) return;
   FlushFills();
   while (!clips_.empty())
@@ -520,6 +523,10 @@ void TCairoBackend::DrawGlyphs(const TGlyphRun& run) {
     FlushFills();
   }
   const TNativeFace* native = run.font->NativeFace();
+  if (text_layer_ != nullptr && native != nullptr) {
+    WriteTextElement(run);
+    return;
+  }
   if (native == nullptr) {
     // A face without outlines (the test font model): a box per visible character, from a
     // quarter of the ascent down to the baseline.
@@ -631,6 +638,118 @@ void TCairoBackend::DrawImage(const TImage& image, const TRect& src, const TRect
 
 // Clips are applied when a drawing first reaches outside them (ClipFor): most drawings lie
 // wholly inside, and every applied clip costs a saved state in the output.
+void TCairoBackend::SetTextLayer(std::string* layer, double sx, double sy) {
+  text_layer_ = layer;
+  text_sx_ = sx;
+  text_sy_ = sy;
+  text_clips_ = 0;
+}
+
+namespace {
+
+void AppendNumber(std::string& out, double v) {
+  // Not through the C locale, which may have a decimal comma.
+  char buf[64];
+  std::string_view n(
+      buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr - buf);
+  // Trailing zeros only lengthen the file.
+  if (n.find('.') != std::string_view::npos) {
+    while (n.back() == '0')
+      n.remove_suffix(1);
+    if (n.back() == '.') n.remove_suffix(1);
+  }
+  if (n == "-0") n = "0";
+  out += n;
+}
+
+// What XML can hold: no control characters, surrogates or values past Unicode.
+bool XmlChar(Char c) {
+  if (c < 0x20) return false;
+  if (c >= 0xD800 && c <= 0xDFFF) return false;
+  return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+}  // namespace
+
+void TCairoBackend::WriteTextElement(const TGlyphRun& run) {
+  std::string& out = *text_layer_;
+  // The clips the run's cells leave: the intersection of every pushed clip.
+  bool clipped = false;
+  TRect clip{};
+  for (const TClip& c : clips_) {
+    clip = clipped ? Rect(std::max(clip.Left, c.rect.Left), std::max(clip.Top, c.rect.Top),
+                          std::min(clip.Right, c.rect.Right), std::min(clip.Bottom, c.rect.Bottom))
+                   : c.rect;
+    clipped = true;
+  }
+  if (clipped && (clip.Right <= clip.Left || clip.Bottom <= clip.Top)) return;
+  const TEXTMETRIC& tm = run.font->Metrics();
+  if (clipped) {
+    const int last_x =
+        run.glyphs[run.count - 1].x + run.font->Advance(run.glyphs[run.count - 1].ch);
+    if (clip.Left <= run.glyphs[0].x && last_x <= clip.Right && clip.Top <= run.top &&
+        run.top + tm.tmHeight <= clip.Bottom)
+      clipped = false;
+  }
+  if (clipped) {
+    const std::string id = "kivclip" + std::to_string(++text_clips_);
+    out += "<clipPath id=\"" + id + "\"><rect x=\"";
+    AppendNumber(out, clip.Left * text_sx_);
+    out += "\" y=\"";
+    AppendNumber(out, clip.Top * text_sy_);
+    out += "\" width=\"";
+    AppendNumber(out, (clip.Right - clip.Left) * text_sx_);
+    out += "\" height=\"";
+    AppendNumber(out, (clip.Bottom - clip.Top) * text_sy_);
+    out += "\"/></clipPath>\n";
+    out += "<g clip-path=\"url(#" + id + ")\">";
+  }
+  out += "<text xml:space=\"preserve\" font-family=\"";
+  for (char c : run.font->FamilyName()) {
+    if (c == '"' || c == '&' || c == '<' || c == '>' || c == '\'') continue;
+    out += c;
+  }
+  out += (tm.tmPitchAndFamily & 0xF0) == FF_ROMAN    ? ", serif"
+         : (tm.tmPitchAndFamily & 0xF0) == FF_MODERN ? ", monospace"
+                                                     : ", sans-serif";
+  out += "\" font-size=\"";
+  AppendNumber(out, run.font->EmY() * text_sy_);
+  out += "\"";
+  if (tm.tmWeight >= 600) out += " font-weight=\"bold\"";
+  if (tm.tmItalic) out += " font-style=\"italic\"";
+  out += " fill=\"" + ColorToHex(run.rgb) + "\" y=\"";
+  AppendNumber(out, run.baseline * text_sy_);
+  out += "\" x=\"";
+  bool first = true;
+  for (size_t i = 0; i < run.count; ++i) {
+    if (!XmlChar(run.glyphs[i].ch)) continue;
+    if (!first) out += ' ';
+    first = false;
+    AppendNumber(out, run.glyphs[i].x * text_sx_);
+  }
+  out += "\">";
+  for (size_t i = 0; i < run.count; ++i) {
+    const Char c = run.glyphs[i].ch;
+    if (!XmlChar(c)) continue;
+    switch (c) {
+      case U'<':
+        out += "&lt;";
+        break;
+      case U'>':
+        out += "&gt;";
+        break;
+      case U'&':
+        out += "&amp;";
+        break;
+      default:
+        AppendUtf8(out, c);
+    }
+  }
+  out += "</text>";
+  if (clipped) out += "</g>";
+  out += "\n";
+}
+
 void TCairoBackend::PushClip(const TRect& rect) {
   if (cr_ == nullptr) return;
   clips_.push_back(TClip{rect, false});

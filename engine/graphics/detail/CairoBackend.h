@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/graphics/detail/Backend.h"
@@ -28,6 +29,10 @@ class TCairoBackend : public TBackend {
   /// Ends drawing; pops any clip still pushed.
   void Detach();
   cairo_t* Cairo() const { return cr_; }
+  /// SVG pages: text goes to layer as <text> elements with a position per character (in the
+  /// surface's points, scaled by sx, sy) instead of cairo's glyph outlines, so that a browser
+  /// finds and selects it. Null: glyphs are drawn. Set after Attach; Detach clears it.
+  void SetTextLayer(std::string* layer, double sx, double sy);
   TKind Kind() const { return kind_; }
 
   void FillPath(const TPath& path, const TFill& fill) override;
@@ -62,6 +67,7 @@ class TCairoBackend : public TBackend {
   cairo_scaled_font_t* ScaledFont(cairo_font_face_t* face, double em_x, double em_y);
   void ClearFonts();
   cairo_pattern_t* HatchPattern(const TFill& fill);
+  void WriteTextElement(const TGlyphRun& run);
 
   TKind kind_;
   cairo_t* cr_ = nullptr;
@@ -84,6 +90,9 @@ class TCairoBackend : public TBackend {
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<TRect> runs_on_;
   std::vector<TRect> runs_off_;
+  std::string* text_layer_ = nullptr;
+  double text_sx_ = 1, text_sy_ = 1;
+  int text_clips_ = 0;
 };
 
 }  // namespace kiv::detail

@@ -683,25 +683,43 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
     backend_->Record(std::move(rec));
   }
   if (draws && count > 0) {
-    if (static_cast<int>(glyphs_.size()) < count) glyphs_.resize(count);
+    if (static_cast<int>(glyphs_.size()) < count) {
+      glyphs_.resize(count);
+      glyph_faces_.resize(count);
+    }
     int64_t pen_x = x0;
     size_t glyphs = 0;
     for (int i = 0; i < count; ++i) {
       // A tab only advances (DrawTextEx draws expanded tabs in the line's run); real faces map
       // it to their missing-glyph box.
-      if (text[i] != U'\t')
-        glyphs_[glyphs++] =
-            detail::TGlyphPos{font.GlyphIndex(text[i]), SaturateToInt(pen_x), text[i]};
+      if (text[i] != U'\t') {
+        const TFontInstance* face = &font;
+        uint32_t index = font.GlyphIndex(text[i]);
+        if (index == 0) {
+          // A character the face lacks is drawn by a face that has it.
+          face = &font.FaceFor(text[i]);
+          if (face != &font) index = face->GlyphIndex(text[i]);
+        }
+        glyph_faces_[glyphs] = face;
+        glyphs_[glyphs++] = detail::TGlyphPos{index, SaturateToInt(pen_x), text[i]};
+      }
       pen_x += advances_[i];
     }
     detail::TGlyphRun run;
-    run.font = &font;
     run.top = top;
     run.baseline = top + tm.tmAscent;
-    run.glyphs = glyphs_.data();
-    run.count = glyphs;
     run.rgb = ColorToRGB(state_.text_color);
-    backend_->DrawGlyphs(run);
+    // One run per stretch of glyphs of one face, on the line's baseline.
+    for (size_t from = 0; from < glyphs;) {
+      size_t to = from + 1;
+      while (to < glyphs && glyph_faces_[to] == glyph_faces_[from])
+        ++to;
+      run.font = glyph_faces_[from];
+      run.glyphs = glyphs_.data() + from;
+      run.count = to - from;
+      backend_->DrawGlyphs(run);
+      from = to;
+    }
     const TFontStyles style = state_.font.request.style;
     detail::TFill f;
     f.rgb = run.rgb;

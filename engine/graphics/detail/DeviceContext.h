@@ -143,6 +143,7 @@ class TDeviceContext {
   detail::TPath path2_;
   std::vector<int> advances_;
   std::vector<detail::TGlyphPos> glyphs_;
+  std::vector<const TFontInstance*> glyph_faces_;  // the face of each of glyphs_
   std::vector<uint8_t> image_scratch_;
   // DrawTextEx's paragraph (shown characters, prefix marks, source offsets) and line
   // measurements (raw cumulative extents, tab-expanded right edges, drawn advances).

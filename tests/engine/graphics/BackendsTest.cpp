@@ -96,6 +96,14 @@ TEST(Backends, TheSamePageOnAllFourBackends) {
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("width=\"288pt\" height=\"144pt\""), std::string::npos);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  // Its text is text, at the layout's positions (300 dpi: 0.24 points a pixel).
+  EXPECT_NE(svg.find("<text xml:space=\"preserve\" font-family=\"Liberation Sans, sans-serif\" "
+                     "font-size=\"10.08\" fill=\"#000000\" y=\""),
+            std::string::npos);
+  EXPECT_NE(svg.find(" x=\"7.2 "), std::string::npos);
+  EXPECT_NE(svg.find(">Quarterly report</text>"), std::string::npos);
+  EXPECT_NE(svg.find("font-weight=\"bold\""), std::string::npos);
+  EXPECT_NE(svg.find(">Grand total \xE2\x82\xAC 1,234.56 "), std::string::npos);
   if (HaveTool("python3")) {
     EXPECT_EQ(Capture("python3 -c \"import sys, xml.dom.minidom as m; m.parse(sys.argv[1]); "
                       "print('ok')\" '" +
@@ -371,6 +379,41 @@ TEST(Backends, TwoReportsPrintAtOnceOnTwoThreads) {
   for (int n = 0; n < 2; ++n) {
     const std::string text = PdfText(dir + "/r" + std::to_string(n) + ".pdf");
     EXPECT_NE(text.find("report " + std::to_string(n) + " page 20 line 40"), std::string::npos);
+  }
+}
+
+// SVG text: escaped, clipped where its clip cuts it, a run per face, nothing XML cannot hold.
+TEST(Backends, SvgTextElementsAreEscapedClippedAndSplitPerFace) {
+  const std::string dir = ScratchDir();
+  auto doc = TPageDocument::Open(TOutputFormat::Svg, dir + "/t.svg");
+  TCanvas& c = doc->BeginPage(720, 360, 72, 72);
+  c.Font().SetName(U"Arial");
+  c.Font().SetSize(12);
+  c.TextOut(10, 10, U"a<b & c\x01>");
+  const TRect cut = Rect(10, 40, 30, 60);
+  c.TextRect(cut, 10, 40, U"clipped text");
+  c.TextOut(10, 80, U"Tokyo \u6771\u4EAC!");
+  doc->EndPage();
+  doc->Commit();
+  const std::string svg = ReadFile(dir + "/t-1.svg");
+  EXPECT_NE(svg.find(">a&lt;b &amp; c&gt;</text>"), std::string::npos) << svg;
+  // A position for each of the eight characters XML can hold.
+  EXPECT_NE(svg.find("x=\"10 17 24 31 34 42 45 55\">"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<clipPath id=\"kivclip1\"><rect x=\"10\" y=\"40\" width=\"20\" "
+                     "height=\"20\"/></clipPath>\n<g clip-path=\"url(#kivclip1)\"><text"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find(">Tokyo </text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">!</text>"), std::string::npos) << svg;
+  const size_t cjk = svg.find(">\u6771\u4EAC</text>");
+  if (cjk == std::string::npos) GTEST_SKIP() << "no installed face has U+6771";
+  const size_t open = svg.rfind("<text", cjk);
+  EXPECT_EQ(svg.substr(open, svg.find('>', open) - open).find("Liberation"), std::string::npos);
+  if (HaveTool("python3")) {
+    EXPECT_EQ(Capture("python3 -c \"import sys, xml.dom.minidom as m; m.parse(sys.argv[1]); "
+                      "print('ok')\" '" +
+                      dir + "/t-1.svg'"),
+              "ok\n");
   }
 }
 

@@ -271,5 +271,72 @@ TEST(FontEngine, MeasuresFromSeveralThreadsAtOnce) {
     EXPECT_EQ(widths[t], widths[t % 2]);
 }
 
+// A character the face lacks is measured and drawn by an installed face that has it, at the same
+// em; characters no face has keep the face's own box, and control characters stay as they are.
+TEST(FontEngine, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
+  TFontEngine engine;
+  TFontRequest r;
+  r.name = U"Arial";
+  r.height = -83;
+  r.dpi_x = r.dpi_y = 600;
+  auto f = engine.Resolve(r);
+  ASSERT_EQ(f->GlyphIndex(U'\u6771'), 0u);  // 東: not in Liberation Sans
+  const TFontInstance& cjk = f->FaceFor(U'\u6771');
+  if (&cjk == f.get()) GTEST_SKIP() << "no installed face has U+6771";
+  EXPECT_NE(cjk.GlyphIndex(U'\u6771'), 0u);
+  EXPECT_NE(cjk.FamilyName(), f->FamilyName());
+  EXPECT_EQ(cjk.EmY(), f->EmY());
+  EXPECT_EQ(f->Advance(U'\u6771'), cjk.Advance(U'\u6771'));
+  EXPECT_EQ(f->ExactAdvance(U'\u4EAC'), cjk.ExactAdvance(U'\u4EAC'));
+  // Han characters are a full em wide in a CJK face, Liberation's missing-glyph box is not.
+  EXPECT_NEAR(f->Advance(U'\u6771'), 83, 2);
+  // The next character of the script reuses the face found.
+  EXPECT_EQ(&f->FaceFor(U'\u4EAC'), &cjk);
+  EXPECT_EQ(&f->FaceFor(U'a'), f.get());
+  EXPECT_EQ(&f->FaceFor(U'\u0001'), f.get());
+  EXPECT_EQ(&f->FaceFor(U'\U0010FFFD'), f.get());  // private use: nothing has it
+  // A bold request gets a bold (or emboldened) fallback at its own em.
+  r.style = FontStyleBit(fsBold);
+  r.height = -40;
+  auto b = engine.Resolve(r);
+  EXPECT_GE(b->FaceFor(U'\u6771').Metrics().tmWeight, 600);
+  EXPECT_EQ(b->FaceFor(U'\u6771').EmY(), 40);
+}
+
+TEST(FontEngine, FallbacksFromSeveralThreadsAtOnceAndAfterTheEngine) {
+  std::shared_ptr<const TFontInstance> kept;
+  std::vector<int> widths(8);
+  {
+    TFontEngine engine;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&, t] {
+        TFontRequest r;
+        r.name = U"Arial";
+        r.height = -20;
+        auto f = engine.Resolve(r);
+        int w = 0;
+        // Each thread walks the characters in its own order.
+        for (int i = 0; i < 64; ++i) {
+          const Char c = static_cast<Char>(0x4E00 + (i * (t + 1) * 7) % 64);
+          w += f->Advance(c) + (f->FaceFor(c).GlyphIndex(c) != 0 ? 0 : 1000);
+        }
+        widths[t] = w;
+      });
+    }
+    for (auto& th : threads)
+      th.join();
+    TFontRequest r;
+    r.name = U"Arial";
+    r.height = -20;
+    kept = engine.Resolve(r);
+  }
+  for (int t = 1; t < 8; ++t)
+    EXPECT_EQ(widths[t], widths[0]);
+  // Made before the engine went, used after it.
+  EXPECT_GT(kept->Advance(U'\u4E8B'), 0);
+  EXPECT_EQ(&kept->FaceFor(U'\u4E8B'), &kept->FaceFor(U'\u4E8C'));
+}
+
 }  // namespace
 }  // namespace kiv
