@@ -175,11 +175,19 @@ void ExportRichText(TCustomQuickRep& report, const TCustomRichEdit& edit, TColor
   const auto& frags = layout->fragments;
   size_t i = 0;
   while (i < frags.size()) {
+    if (frags[i].picture) {
+      ++i;
+      continue;
+    }
     // A line: the fragments that share a baseline, in order (table cells included).
     size_t j = i + 1;
     String text = frags[i].text;
     int end = frags[i].x + frags[i].width;
     while (j < frags.size() && frags[j].baseline == frags[i].baseline) {
+      if (frags[j].picture) {
+        ++j;
+        continue;
+      }
       if (frags[j].x > end + 1) text += U' ';
       text += frags[j].text;
       end = frags[j].x + frags[j].width;

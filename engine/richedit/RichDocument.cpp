@@ -58,7 +58,7 @@ TRichDocument TRichDocument::FromPlainText(StringView text, const TRichCharForma
   auto add = [&](size_t end) {
     TRichParagraph p;
     p.format = para;
-    if (end > start) p.runs.push_back({String(text.substr(start, end - start)), format});
+    if (end > start) p.runs.push_back({String(text.substr(start, end - start)), format, nullptr});
     doc.blocks.push_back(std::move(p));
   };
   for (size_t i = 0; i < text.size(); ++i) {

@@ -7,6 +7,7 @@
 // device it is laid out on.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,23 @@ struct TRichParaFormat {
   bool operator==(const TRichParaFormat&) const = default;
 };
 
+/// A picture in the text: the bytes of its file (PNG, JPEG, EMF, WMF or a device-independent
+/// bitmap) and the size it is shown at, twips.
+struct TRichPicture {
+  std::string blip;  // the control word that named the format: "pngblip", "jpegblip", ...
+  std::string bytes;
+  int width = 0;
+  int height = 0;
+};
+
+/// The character a picture takes in the text.
+constexpr Char kRichObject = 0xFFFC;
+
 struct TRichRun {
   String text;
   TRichCharFormat format;
+  /// With a picture the text is one kRichObject.
+  std::shared_ptr<const TRichPicture> picture;
 };
 
 struct TRichParagraph;

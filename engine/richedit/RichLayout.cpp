@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/graphics/Canvas.h"
+#include "engine/graphics/Picture.h"
 
 namespace kiv {
 
@@ -140,6 +141,10 @@ class TLayouter {
       const TRichRun& run = p.runs[r];
       chars_.insert(chars_.end(), run.text.begin(), run.text.end());
       run_of_.insert(run_of_.end(), run.text.size(), static_cast<int>(r));
+      if (run.picture) {
+        adv_.push_back(Px(run.picture->width, dx));
+        continue;
+      }
       m_.Advances(run.format, run.text, adv_);
       last_format_ = run.format;
     }
@@ -184,14 +189,20 @@ class TLayouter {
       int descent = 0;
       for (int k = i; k < j; ++k) {
         if (k > i && run_of_[k] == run_of_[k - 1]) continue;
-        const TRichCharFormat& rf = p.runs[run_of_[k]].format;
+        const TRichRun& run = p.runs[run_of_[k]];
+        if (run.picture) {
+          ascent = std::max(ascent, Px(run.picture->height, dy));
+          continue;
+        }
+        const TRichCharFormat& rf = run.format;
         const TFontMetrics& fm = m_.Metrics(rf);
         const int shift = BaselineShift(rf, dy);
         ascent = std::max(ascent, fm.ascent + shift);
         descent = std::max(descent, fm.descent - shift);
       }
       if (ascent + descent == 0) {
-        const TFontMetrics& fm = m_.Metrics(i < n ? p.runs[run_of_[i]].format : last_format_);
+        const TFontMetrics& fm = m_.Metrics(
+            i < n && !p.runs[run_of_[i]].picture ? p.runs[run_of_[i]].format : last_format_);
         ascent = fm.ascent;
         descent = fm.descent;
       }
@@ -204,6 +215,10 @@ class TLayouter {
         line_h = Px(-pf.line_spacing, dy);
       }
       line_h = std::max(line_h, 1);
+      // The first line of a layout may lose the room its spacing adds, so that a line as
+      // tall as the rectangle (a picture filling a page) still fits.
+      if (y + line_h > bottom && out_.lines == 0 && y + ascent + descent <= bottom)
+        line_h = bottom - y;
       if (y + line_h > bottom) {
         out_.next = bpos + i;
         page_break = false;
@@ -287,6 +302,11 @@ class TLayouter {
         frag->baseline = baseline - BaselineShift(frag->format, m_.DpiY());
         frag->top = y;
         frag->bottom = y + line_h;
+        if (const auto& pic = p.runs[run_of_[k]].picture) {
+          frag->picture = pic;
+          frag->top = baseline - Px(pic->height, m_.DpiY());
+          frag->bottom = baseline;
+        }
       }
       frag->text += c;
       if (spread) frag->advances.push_back(a);
@@ -377,13 +397,23 @@ void DrawRichLayout(HDC dc, const TRichLayout& layout, int dx, int dy, TColor de
   canvas.Font().SetPixelsPerInch(dpi_y);
   canvas.Brush().SetStyle(bsSolid);
   for (const TRichFragment& f : layout.fragments) {
-    if (f.format.highlight == clNone) continue;
+    if (!f.picture) continue;
+    try {
+      const std::unique_ptr<TGraphic> graphic = GraphicFromBytes(f.picture->bytes);
+      canvas.StretchDraw(Rect(f.x + dx, f.top + dy, f.x + f.width + dx, f.bottom + dy), *graphic);
+    } catch (const std::exception&) {
+      // A picture that does not read keeps its place and shows nothing.
+    }
+  }
+  for (const TRichFragment& f : layout.fragments) {
+    if (f.format.highlight == clNone || f.picture) continue;
     canvas.Brush().SetColor(f.format.highlight);
     canvas.FillRect(Rect(f.x + dx, f.top + dy, f.x + f.width + dx, f.bottom + dy));
   }
   canvas.SetBkMode(TRANSPARENT);
   canvas.SetTextAlign(TA_BASELINE);
   for (const TRichFragment& f : layout.fragments) {
+    if (f.picture) continue;
     RichFontOf(f.format, dpi_y, font);
     font.SetColor(f.format.color == clDefault ? default_color : f.format.color);
     canvas.Font().Assign(&font);

@@ -4,6 +4,7 @@
 // table rows) are laid out; layout stops at the first one that does not fit, or after a page
 // break.
 
+#include <memory>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -24,6 +25,8 @@ struct TRichFragment {
   int width = 0;
   int top = 0;
   int bottom = 0;
+  /// A picture standing on the baseline (its text is one kRichObject).
+  std::shared_ptr<const TRichPicture> picture;
 };
 
 struct TRichLayout {

@@ -13,7 +13,7 @@ namespace kiv {
 
 namespace {
 
-enum class TDest : uint8_t { Text, Skip, FontTable, ColorTable };
+enum class TDest : uint8_t { Text, Skip, FontTable, ColorTable, Picture };
 
 struct TGroupState {
   TDest dest = TDest::Text;
@@ -122,8 +122,6 @@ class TDecoders {
 bool IsSkippedDestination(std::string_view w) {
   static constexpr std::string_view kSkipped[] = {"stylesheet",
                                                   "info",
-                                                  "pict",
-                                                  "object",
                                                   "objdata",
                                                   "header",
                                                   "headerl",
@@ -157,7 +155,6 @@ bool IsSkippedDestination(std::string_view w) {
                                                   "nonshppict",
                                                   "shp",
                                                   "shpinst",
-                                                  "shppict",
                                                   "private",
                                                   "pn",
                                                   "atnid",
@@ -243,6 +240,11 @@ class TRtfParser {
 
   void EndGroup() {
     Flush();
+    if (S().dest == TDest::Picture && static_cast<int>(stack_.size()) == pict_depth_) {
+      pict_depth_ = 0;
+      const TDest outer = stack_.size() > 1 ? stack_[stack_.size() - 2].dest : TDest::Skip;
+      if (outer == TDest::Text && !S().hidden) FinishPicture();
+    }
     if (S().dest == TDest::FontTable && !font_name_.empty()) FinishFont();
     // The last paragraph may end without a paragraph mark: it keeps the document's format.
     if (stack_.size() == 2) cur_.format = S().para;
@@ -350,8 +352,10 @@ class TRtfParser {
     ignorable_ = false;
     if (w == "bin") {
       Flush();
-      const size_t n = has_param && param > 0 ? static_cast<size_t>(param) : 0;
-      pos_ = std::min(data_.size(), pos_ + n);
+      const size_t n = std::min(data_.size() - pos_,
+                                has_param && param > 0 ? static_cast<size_t>(param) : size_t{0});
+      if (s.dest == TDest::Picture) pict_.bytes.append(data_.substr(pos_, n));
+      pos_ += n;
       return;
     }
     if (s.dest == TDest::Skip) return;
@@ -368,6 +372,24 @@ class TRtfParser {
       color_ = {};
       return;
     }
+    if (w == "pict") {
+      Flush();
+      // Only a picture the text shows: one inside a skipped group stays skipped.
+      s.dest = TDest::Picture;
+      pict_ = TPictState();
+      pict_depth_ = static_cast<int>(stack_.size());
+      return;
+    }
+    if (s.dest == TDest::Picture) {
+      // Picture properties and ids are groups of their own, never data.
+      if (ignorable && first_in_group) {
+        s.dest = TDest::Skip;
+      } else {
+        PictureWord(w, has_param, param);
+      }
+      return;
+    }
+    if (w == "shppict" || w == "result") return;
     if (IsSkippedDestination(w) || (ignorable && first_in_group)) {
       Flush();
       s.dest = TDest::Skip;
@@ -571,6 +593,51 @@ class TRtfParser {
     skip_chars_ = S().uc;
   }
 
+  void PictureWord(const std::string& w, bool has_param, int param) {
+    if (w == "pngblip" || w == "jpegblip" || w == "emfblip" || w == "wmetafile" ||
+        w == "dibitmap" || w == "wbitmap") {
+      pict_.blip = w;
+    } else if (w == "picw") {
+      pict_.w = std::max(0, param);
+    } else if (w == "pich") {
+      pict_.h = std::max(0, param);
+    } else if (w == "picwgoal") {
+      pict_.goal_w = std::max(0, param);
+    } else if (w == "pichgoal") {
+      pict_.goal_h = std::max(0, param);
+    } else if (w == "picscalex") {
+      pict_.scale_x = has_param ? std::clamp(param, 1, 1000) : 100;
+    } else if (w == "picscaley") {
+      pict_.scale_y = has_param ? std::clamp(param, 1, 1000) : 100;
+    }
+  }
+
+  // The picture just read, as a run of its own.
+  void FinishPicture() {
+    if (pict_.bytes.empty()) return;
+    auto pic = std::make_shared<TRichPicture>();
+    pic->blip = pict_.blip.empty() ? "pngblip" : pict_.blip;
+    // Without goals: bitmaps give pixels at 96 dpi, metafiles hundredths of millimetres.
+    const bool metafile = pic->blip == "wmetafile" || pic->blip == "emfblip";
+    const auto natural = [&](int v) {
+      return metafile ? static_cast<int>(int64_t{v} * 1440 / 2540) : v * 15;
+    };
+    int w = pict_.goal_w > 0 ? pict_.goal_w : natural(pict_.w);
+    int h = pict_.goal_h > 0 ? pict_.goal_h : natural(pict_.h);
+    w = static_cast<int>(int64_t{w} * pict_.scale_x / 100);
+    h = static_cast<int>(int64_t{h} * pict_.scale_y / 100);
+    pic->width = std::clamp(w, 15, 31680);
+    pic->height = std::clamp(h, 15, 31680);
+    pic->bytes = std::move(pict_.bytes);
+    pict_ = TPictState();
+    // Drawn in the format of the text around it.
+    const TGroupState& outer = stack_[stack_.size() - 2];
+    TRichCharFormat f = outer.chr;
+    auto it = fonts_.find(outer.font >= 0 ? outer.font : deff_);
+    if (it != fonts_.end() && !it->second.name.empty()) f.face = it->second.name;
+    cur_.runs.push_back({String(1, kRichObject), f, std::move(pic)});
+  }
+
   static int Twips(int v) { return std::clamp(v, -31680, 31680); }
 
   TColor ColorAt(int index, TColor fallback) const {
@@ -609,6 +676,17 @@ class TRtfParser {
   void Byte(unsigned char b) {
     TGroupState& s = S();
     if (s.dest == TDest::Skip) return;
+    if (s.dest == TDest::Picture) {
+      const int h = Hex(static_cast<char>(b));
+      if (h < 0) return;
+      if (pict_.half < 0) {
+        pict_.half = h;
+      } else {
+        pict_.bytes += static_cast<char>(pict_.half * 16 + h);
+        pict_.half = -1;
+      }
+      return;
+    }
     if (s.dest == TDest::FontTable) {
       if (b == ';') {
         FinishFont();
@@ -703,7 +781,8 @@ class TRtfParser {
     if (it != fonts_.end() && !it->second.name.empty()) f.face = it->second.name;
     if (it != fonts_.end() && it->second.charset >= 0)
       f.charset = static_cast<uint8_t>(std::min(it->second.charset, 255));
-    if (cur_.runs.empty() || !(cur_.runs.back().format == f)) cur_.runs.push_back({String(), f});
+    if (cur_.runs.empty() || cur_.runs.back().picture || !(cur_.runs.back().format == f))
+      cur_.runs.push_back({String(), f, nullptr});
     cur_.runs.back().text += c;
   }
 
@@ -781,6 +860,12 @@ class TRtfParser {
     int r = 0, g = 0, b = 0;
     bool set = false;
   };
+  struct TPictState {
+    std::string blip;
+    std::string bytes;
+    int half = -1;  // a hex digit waiting for its pair
+    int w = 0, h = 0, goal_w = 0, goal_h = 0, scale_x = 100, scale_y = 100;
+  };
   struct TCellDef {
     int right = 0;
     bool bordered = false;
@@ -812,6 +897,9 @@ class TRtfParser {
   std::vector<TRichParagraph> cell_paras_;
   std::vector<TRichCell> cells_;
   std::vector<TCellDef> cell_defs_;
+  TPictState pict_;
+  // The group depth of the picture being read; 0 outside one.
+  int pict_depth_ = 0;
   // The kind of the next tab stop.
   TRichTabKind tab_kind_ = rtLeft;
   bool cell_bordered_ = false;

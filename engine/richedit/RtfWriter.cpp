@@ -153,9 +153,27 @@ class TRtfWriter {
       if (f.color != clDefault) body_ += "\\cf" + std::to_string(ColorIndex(f.color));
       if (f.highlight != clNone) body_ += "\\highlight" + std::to_string(ColorIndex(f.highlight));
       body_ += ' ';
-      body_ += Escape(r.text, f.charset <= 1);
+      if (r.picture) {
+        Picture(*r.picture);
+      } else {
+        body_ += Escape(r.text, f.charset <= 1);
+      }
       body_ += '}';
     }
+  }
+
+  void Picture(const TRichPicture& p) {
+    body_ += "{\\pict\\" + (p.blip == "wmetafile" ? std::string("wmetafile8") : p.blip) +
+             "\\picwgoal" + std::to_string(p.width) + "\\pichgoal" + std::to_string(p.height) +
+             "\r\n";
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < p.bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(p.bytes[i]);
+      body_ += kHex[b >> 4];
+      body_ += kHex[b & 15];
+      if (i % 64 == 63) body_ += "\r\n";
+    }
+    body_ += '}';
   }
 
   void Block(const TRichParagraph& b) {

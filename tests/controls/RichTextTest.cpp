@@ -118,14 +118,25 @@ TEST(RichTextPrint, ContinuesOverPagesWithEveryParagraphOnceInOrder) {
   EXPECT_EQ(last_page, pages);
 }
 
+TEST(RichTextPrint, ALineSpacedTallerThanThePageStillPrints) {
+  TTextReport r;
+  TQRLoopBand* band = r.AddLoopBand(1, 20);
+  auto* rich = AddRich<TKivQRRichText>(r, band, 0, 0, 500, 10);
+  rich->SetAutoStretch(true);
+  // Exactly 22 inches a line: each line takes a page of its own.
+  SetRtf(*rich, R"({\rtf1\sl-31680 a\par b})");
+  EXPECT_EQ(r.Run(), 2);
+  EXPECT_EQ(r.TextLine(), "a|b");
+}
+
 TEST(RichTextPrint, TextThatCanNeverFitEndsTheReportNamingTheControl) {
   TTextReport r;
   TQRLoopBand* band = r.AddLoopBand(1, 20);
   auto* rich = AddRich<TKivQRRichText>(r, band, 0, 0, 500, 10);
   rich->SetName("Huge");
   rich->SetAutoStretch(true);
-  // One line taller than any page.
-  SetRtf(*rich, R"({\rtf1\sl-31680 a\par b})");
+  // A picture taller than any page.
+  SetRtf(*rich, R"({\rtf1{\pict\pngblip\picwgoal1000\pichgoal31680 00}\par b})");
   try {
     r.Run();
     ADD_FAILURE() << "the report ran to its end";

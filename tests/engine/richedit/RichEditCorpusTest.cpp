@@ -11,6 +11,7 @@
 #include "RichTextDescribe.h"
 #include "engine/graphics/Canvas.h"
 #include "engine/graphics/Document.h"
+#include "engine/graphics/Picture.h"
 #include "engine/richedit/RichEdit.h"
 #include "engine/richedit/RichEditMessages.h"
 #include "engine/richedit/RtfReader.h"
@@ -43,11 +44,14 @@ TEST(RichEditCorpus, EveryFileLoadsAndLaysOutToItsEnd) {
     TOwned<TRichEdit> edit = MakeOwned<TRichEdit>();
     ASSERT_NO_THROW(edit->LoadFromBytes(ReadFile(entry.path()))) << name;
     const int len = edit->TextLength();
-    // Three documents hold nothing but pictures (one inside an embedded object), which are
-    // skipped.
-    const bool pictures_only =
-        name == "image" || name == "testRTFEmbeddedLink" || name == "testBinControlWord";
-    EXPECT_EQ(len > 0, !pictures_only);
+    EXPECT_GT(len, 0);
+    // Every picture reads, but the ten bytes of junk that stand for one in testBinControlWord.
+    for (const TRichParagraph& b : edit->Document().blocks) {
+      for (const TRichRun& r : b.runs) {
+        if (!r.picture || name == "testBinControlWord") continue;
+        EXPECT_NO_THROW(GraphicFromBytes(r.picture->bytes)) << r.picture->blip;
+      }
+    }
     EXPECT_EQ(test::Describe(ReadRtf(edit->SaveToRtf(), edit->DefaultCharFormat())),
               test::Describe(edit->Document()));
 

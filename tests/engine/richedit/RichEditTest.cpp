@@ -11,6 +11,7 @@
 #include "engine/components/Strings.h"
 #include "engine/graphics/Document.h"
 #include "engine/graphics/PageRecording.h"
+#include "engine/graphics/Picture.h"
 #include "engine/graphics/Screen.h"
 #include "engine/graphics/TestFontModel.h"
 #include "engine/richedit/RichEdit.h"
@@ -270,6 +271,43 @@ TEST_F(TRichEditFixture, ScriptsMoveTheirBaselineAndMakeRoomForIt) {
   EXPECT_EQ(layout.fragments[2].baseline - layout.fragments[0].baseline, 7);
   // Ascent 8 + 11 above the baseline, descent 2 + 7 below.
   EXPECT_EQ(layout.height, 28);
+}
+
+TEST_F(TRichEditFixture, PicturesStandOnTheBaselineAndDraw) {
+  // A 2 x 2 PNG shown 1440 x 720 twips: 254 x 127 pixels.
+  SetRtf(
+      R"({\rtf1 a{\pict\pngblip\picwgoal1440\pichgoal720 )"
+      "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000001249444154789c63f8"
+      "cfc0c000c20cff8100001fee05fb0bd9688b0000000049454e44ae426082"
+      R"(}b})");
+  EXPECT_EQ(edit->TextLength(), 3);
+  ASSERT_EQ(edit->Document().blocks.size(), 1u);
+  ASSERT_EQ(edit->Document().blocks[0].runs.size(), 3u);
+  const auto& pic = edit->Document().blocks[0].runs[1].picture;
+  ASSERT_TRUE(pic != nullptr);
+  EXPECT_EQ(GraphicFromBytes(pic->bytes)->Width(), 2);
+  TRecordingDocument doc;
+  TCanvas& canvas = doc.BeginPage(2000, 2000, 254, 254);
+  SelectFontModel(canvas.Handle(), fonts);
+  FORMATRANGE fr;
+  fr.hdc = fr.hdcTarget = canvas.Handle();
+  fr.rc = Rect(0, 0, Twips(1000), Twips(1000));
+  fr.rcPage = fr.rc;
+  fr.chrg = {0, -1};
+  EXPECT_EQ(edit->Perform(EM_FORMATRANGE, 0, reinterpret_cast<intptr_t>(&fr)), 3);
+  // The line is as high as the picture above the baseline plus the text's descent.
+  EXPECT_NEAR(MulDiv(fr.rc.Bottom - fr.rc.Top, 254, 1440), 127 + 2, 1);
+  edit->Perform(EM_DISPLAYBAND, 0, reinterpret_cast<intptr_t>(&fr.rc));
+  doc.EndPage();
+  std::vector<std::string> ops;
+  for (const TRecordedOp& op : doc.Pages().at(0).ops) {
+    if (op.op == "image")
+      ops.push_back("image " + std::to_string(op.rect.Left) + "," + std::to_string(op.rect.Top) +
+                    "," + std::to_string(op.rect.Right) + "," + std::to_string(op.rect.Bottom));
+    if (op.op == "text") ops.push_back(ToUtf8(op.text) + "@" + std::to_string(op.x));
+  }
+  const std::vector<std::string> expected = {"image 10,0,264,127", "a@0", "b@264"};
+  EXPECT_EQ(ops, expected);
 }
 
 TEST_F(TRichEditFixture, PageBreakEndsTheLayout) {

@@ -35,6 +35,12 @@ std::string Para(const TRichParagraph& p) {
   const TRichCharFormat plain;
   for (const TRichRun& r : p.runs) {
     if (!out.empty()) out += ' ';
+    if (r.picture) {
+      out += "<pict " + r.picture->blip + " " + std::to_string(r.picture->width) + "x" +
+             std::to_string(r.picture->height) + " " + std::to_string(r.picture->bytes.size()) +
+             " bytes>";
+      continue;
+    }
     std::string text;
     for (Char c : r.text) {
       if (c == kRichTab)

@@ -67,7 +67,27 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"ignorable destination", R"({\rtf1 a{\*\foo b{c}}d})", "ad"},
         TReadCase{"skipped destinations",
                   R"({\rtf1{\info{\title T}}{\stylesheet{\s0 Normal;}}{\header H}a})", "a"},
-        TReadCase{"picture skipped", R"({\rtf1 a{\pict\pngblip 89504e47}b})", "ab"},
+        TReadCase{"picture", R"({\rtf1 a{\pict\pngblip\picwgoal1440\pichgoal720 89504e47}b})",
+                  "a <pict pngblip 1440x720 4 bytes> b"},
+        TReadCase{"picture data after bin, scaled",
+                  "{\\rtf1{\\pict\\jpegblip\\picw10\\pich20\\picscalex50\\bin3 {}}}",
+                  "<pict jpegblip 75x300 3 bytes>"},
+        TReadCase{
+            "picture properties are not data",
+            R"({\rtf1{\pict{\*\picprop{\sp{\sn shapeType}{\sv 75}}}\pngblip{\*\blipuid ab}0102}})",
+            "<pict pngblip 15x15 2 bytes>"},
+        TReadCase{"metafile of natural size", R"({\rtf1{\pict\wmetafile8\picw2540\pich1270 0102}})",
+                  "<pict wmetafile 1440x720 2 bytes>"},
+        TReadCase{
+            "the shape picture, not its fallback",
+            R"({\rtf1{\*\shppict{\pict\pngblip\picw10\pich20 00}}{\nonshppict{\pict\wmetafile8 01}}x})",
+            "<pict pngblip 150x300 1 bytes> x"},
+        TReadCase{
+            "an object shows its result",
+            R"({\rtf1{\object\objemb{\*\objclass Paint}{\*\objdata 0102}{\result{\pict\dibitmap0\picw2\pich2 ff}}}})",
+            "<pict dibitmap 30x30 1 bytes>"},
+        TReadCase{"a picture in a skipped group stays skipped",
+                  R"({\rtf1{\header{\pict\pngblip 00}}x})", "x"},
         TReadCase{"field result kept",
                   R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
         TReadCase{"binary data skipped", "{\\rtf1 a{\\*\\blob\\bin4 }{}\\}b}", "ab"},
@@ -165,7 +185,7 @@ TEST(RtfRead, RefusesWhatIsNotRichText) {
 TEST(RtfWrite, KeepsEveryCharacter) {
   TRichDocument doc;
   TRichParagraph p;
-  p.runs.push_back({U"x{}\\ é€ Ж 😀 \t", TRichCharFormat()});
+  p.runs.push_back({U"x{}\\ é€ Ж 😀 \t", TRichCharFormat(), nullptr});
   doc.blocks.push_back(p);
   const std::string rtf = WriteRtf(doc);
   for (unsigned char ch : rtf)
