@@ -90,6 +90,14 @@ class TDecoders {
     std::u32string buf(in.size() + 4, U'\0');
     char* src = in.data();
     size_t src_left = in.size();
+    // Some code pages (1258) hold a character back until they see whether a combining mark
+    // follows: take it out before a reset and at the end.
+    const auto flush = [&] {
+      char* dst = reinterpret_cast<char*>(buf.data());
+      size_t dst_left = buf.size() * sizeof(char32_t);
+      iconv(cd, nullptr, nullptr, &dst, &dst_left);
+      out.append(buf.data(), (buf.size() * sizeof(char32_t) - dst_left) / sizeof(char32_t));
+    };
     while (src_left > 0) {
       char* dst = reinterpret_cast<char*>(buf.data());
       size_t dst_left = buf.size() * sizeof(char32_t);
@@ -98,13 +106,15 @@ class TDecoders {
       out.append(buf.data(), produced);
       if (r == static_cast<size_t>(-1)) {
         if (errno == E2BIG) continue;
-        // A byte the code page does not map (or a lone lead byte) stands for itself.
+        // A byte the code page does not map (or a lone lead byte) is no character.
+        flush();
         out += U'\uFFFD';
         ++src;
         --src_left;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
       }
     }
+    flush();
   }
 
  private:
@@ -690,7 +700,7 @@ class TRtfParser {
     if (s.dest == TDest::FontTable) {
       if (b == ';') {
         FinishFont();
-      } else if (font_name_.size() < 256) {
+      } else if (font_name_.size() < 256 && b >= 0x20) {
         font_name_ += Cp1252ToUnicode(b);
       }
       return;

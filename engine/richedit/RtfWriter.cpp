@@ -91,7 +91,9 @@ class TRtfWriter {
         out += "\\line ";
       } else if (c == kRichPageBreak) {
         out += "\\page ";
-      } else if (c >= 0x20 && c < 0x80) {
+      } else if (c < 0x20) {
+        // Other control characters are no text.
+      } else if (c < 0x80) {
         out += static_cast<char>(c);
       } else {
         int byte = -1;
