@@ -4,6 +4,7 @@
 #include "controls/ContainerControls.h"
 #include "controls/CustomText.h"
 #include "controls/DBText.h"
+#include "controls/RichTexts.h"
 #include "controls/Shapes.h"
 #include "controls/ExprControls.h"
 #include "controls/Images.h"

@@ -22,10 +22,7 @@ namespace {
 
 using TClassOf = const TClassInfo& (*)();
 
-// The palette, in the order the page shows it, one line a control. The rich text controls take
-// their lines after TKivQRExprMemo when their classes exist:
-//     &TKivQRRichText::StaticClass,
-//     &TKivQRDBRichText::StaticClass,
+// The palette, in the order the page shows it, one line a control.
 // clang-format off
 constexpr TClassOf kPalette[] = {
     &TKivQRContainer::StaticClass,
@@ -35,6 +32,8 @@ constexpr TClassOf kPalette[] = {
     &TKivQRDBText::StaticClass,
     &TKivQRExpr::StaticClass,
     &TKivQRExprMemo::StaticClass,
+    &TKivQRRichText::StaticClass,
+    &TKivQRDBRichText::StaticClass,
     &TKivQRImage::StaticClass,
     &TKivQRDBImage::StaticClass,
     &TKivQRLine::StaticClass,
@@ -81,10 +80,7 @@ KIV_EDITOR(TKivQRVertAnchorProperty)
 #undef KIV_EDITOR
 
 // clang-format off
-// The editors, in registration order, one line a registration. The two TKivQRDBRichText rows
-// go last when that class exists:
-//     {StringType, &TKivQRDBRichText::StaticClass, "DataField", Editor<TKivQRDataLinkFieldNameProperty>},
-//     {ClassType<TDataSet>, &TKivQRDBRichText::StaticClass, "DataSet", Editor<TKivQRTBDataSetProperty>},
+// The editors, in registration order, one line a registration.
 const TEditorRow kEditors[] = {
     {StringType, &TKivQRDBText::StaticClass, "DataField", Editor<TKivQRDataLinkFieldNameProperty>},
     {ClassType<TDataSet>, &TKivQRDBText::StaticClass, "DataSet", Editor<TKivQRTBDataSetProperty>},
@@ -104,6 +100,8 @@ const TEditorRow kEditors[] = {
     {ClassType<TkzHorAnchor>, &TkzQRPrintable::StaticClass, "AnchorRight", Editor<TKivQRHorAnchorProperty>},
     {ClassType<TkzVertAnchor>, &TkzQRPrintable::StaticClass, "AnchorTop", Editor<TKivQRVertAnchorProperty>},
     {ClassType<TkzVertAnchor>, &TkzQRPrintable::StaticClass, "AnchorBottom", Editor<TKivQRVertAnchorProperty>},
+    {StringType, &TKivQRDBRichText::StaticClass, "DataField", Editor<TKivQRDataLinkFieldNameProperty>},
+    {ClassType<TDataSet>, &TKivQRDBRichText::StaticClass, "DataSet", Editor<TKivQRTBDataSetProperty>},
 };
 // clang-format on
 

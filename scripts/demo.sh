@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the main job on the bundled examples, each over its SQLite database, to PDF and PNG under
 # out/: the customer list, the orders by customer, and the sales ledger grouped by customer with
-# totals and "Page N of M"; and the page of every pen and brush style on the shapes, to PDF, PNG
-# and SVG.
+# totals and "Page N of M", and a rich text letter per customer; and the page of every pen and
+# brush style on the shapes, to PDF, PNG and SVG.
 set -eu
 build=${1:-build}
 kivqr="$build/app/kivqr"
@@ -32,3 +32,11 @@ echo "demo: out/orders.pdf ($(pdfinfo out/orders.pdf 2>/dev/null | awk '/^Pages:
 "$kivqr" render examples/ledger/ledger.dfm -o out/ledger.pdf
 "$kivqr" render examples/ledger/ledger.dfm -o out/ledger.png --dpi 150
 echo "demo: out/ledger.pdf ($(pdfinfo out/ledger.pdf 2>/dev/null | awk '/^Pages:/ {print $2}') pages) and out/ledger-*.png"
+letters=examples/letters
+if [ ! -f "$letters/letters.db" ] || [ "$letters/letters.sql" -nt "$letters/letters.db" ]; then
+  rm -f "$letters/letters.db"
+  sqlite3 "$letters/letters.db" < "$letters/letters.sql"
+fi
+"$kivqr" render "$letters/letters.dfm" -o out/letters.pdf
+"$kivqr" render "$letters/letters.dfm" -o out/letters.png --dpi 150
+echo "demo: out/letters.pdf ($(pdfinfo out/letters.pdf 2>/dev/null | awk '/^Pages:/ {print $2}') pages) and out/letters-*.png"

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "controls/RichTextControlClasses.h"
 #include "controls/ShapeControlClasses.h"
 #include "controls/ContainerControlClasses.h"
 #include "controls/ExprControlClasses.h"
@@ -10,7 +11,9 @@
 #include "core/CoreClasses.h"
 #include "engine/data/DataClasses.h"
 #include "engine/report/ImageReportClasses.h"
+#include "engine/report/QRRichText.h"
 #include "engine/report/ReportClasses.h"
+#include "engine/richedit/RichEditClasses.h"
 #include "engine/typeinfo/PlatformClasses.h"
 
 namespace kiv {
@@ -30,12 +33,15 @@ void InitializeLibrary() {
     RegisterDataClasses(r);
     RegisterReportClasses(r);
     RegisterImageReportClasses(r);
+    RegisterRichEditClasses(r);
+    RegisterQRRichTextClasses(r);
     RegisterCoreClasses(r);
     RegisterTextControlClasses(r);
     RegisterShapeControlClasses(r);
     RegisterContainerControlClasses(r);
     RegisterExprControlClasses(r);
     RegisterImageControlClasses(r);
+    RegisterRichTextControlClasses(r);
     r.Freeze();
   });
 }

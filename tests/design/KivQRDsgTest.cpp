@@ -141,10 +141,11 @@ TEST(KivQRDsgRegister, PaletteInOrderOnItsPage) {
     names.push_back(e.Class->Name());
   }
   // The palette order, of the controls the run-time library has.
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "TKivQRContainer", "TKivQRMicroBand", "TKivQRDBMicroBand", "TKivQRText",
-                       "TKivQRDBText", "TKivQRExpr", "TKivQRExprMemo", "TKivQRImage",
-                       "TKivQRDBImage", "TKivQRLine", "TKivQREllipse", "TKivQRRectangle"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TKivQRContainer", "TKivQRMicroBand",
+                                             "TKivQRDBMicroBand", "TKivQRText", "TKivQRDBText",
+                                             "TKivQRExpr", "TKivQRExprMemo", "TKivQRRichText",
+                                             "TKivQRDBRichText", "TKivQRImage", "TKivQRDBImage",
+                                             "TKivQRLine", "TKivQREllipse", "TKivQRRectangle"}));
 }
 
 TEST(KivQRDsgRegister, EditorsInOrder) {
@@ -171,6 +172,8 @@ TEST(KivQRDsgRegister, EditorsInOrder) {
                       "TkzQRPrintable.AnchorRight TKivQRHorAnchorProperty",
                       "TkzQRPrintable.AnchorTop TKivQRVertAnchorProperty",
                       "TkzQRPrintable.AnchorBottom TKivQRVertAnchorProperty",
+                      "TKivQRDBRichText.DataField TKivQRDataLinkFieldNameProperty",
+                      "TKivQRDBRichText.DataSet TKivQRTBDataSetProperty",
                   }));
 }
 
