@@ -126,10 +126,24 @@ void TQRTextExportFilter::TextOut(Extended X, Extended Y, const TFont&, TColor,
       ++row;
       continue;
     }
-    const size_t r = static_cast<size_t>(row), c = static_cast<size_t>(col);
-    const size_t n = std::min(p.size(), max_columns_ - c);
+    const size_t r = static_cast<size_t>(row);
+    size_t c = static_cast<size_t>(col);
     if (r >= lines_.size()) lines_.resize(r + 1);
     String& line = lines_[r];
+    // Proportional text does not keep to a character grid: a piece that would land on text
+    // already on the line starts one blank after it, so that neither loses characters.
+    const size_t end = std::min(line.size(), c + p.size());
+    for (size_t i = end; i > c; --i) {
+      if (line[i - 1] != U' ') {
+        c = i + 1;
+        break;
+      }
+    }
+    if (c >= max_columns_) {
+      ++row;
+      continue;
+    }
+    const size_t n = std::min(p.size(), max_columns_ - c);
     if (line.size() < c + n) line.resize(c + n, U' ');
     std::copy(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(n), line.begin() + c);
     ++row;

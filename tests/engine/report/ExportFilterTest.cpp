@@ -240,5 +240,18 @@ TEST(ExportFilter, HtmlFontFamiliesEndInAGenericFamily) {
     EXPECT_EQ(TQRHTMLExportFilter::CssFamilies(FromUtf8(name)), css) << name;
 }
 
+TEST(ExportFilter, TextThatWouldLandOnTextStartsAfterIt) {
+  TQRTextExportFilter f(nullptr);
+  TFont font;
+  f.Start(2540, 2540, font);
+  f.NewPage();
+  // Proportional pieces closer than the grid's columns: "2026" ends where "1008" begins.
+  f.TextOut(0, 0, font, clWhite, taLeftJustify, U"18 Jan 2026");
+  f.TextOut(25.4L * 10, 0, font, clWhite, taLeftJustify, U"1008");
+  f.TextOut(25.4L * 30, 0, font, clWhite, taLeftJustify, U"free");
+  f.EndPage();
+  EXPECT_EQ(f.Finish(), "18 Jan 2026 1008              free\r\n");
+}
+
 }  // namespace
 }  // namespace kiv
