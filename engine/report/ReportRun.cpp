@@ -13,6 +13,9 @@ namespace kiv {
 
 namespace {
 
+// No page holds this many bands that take room (a tenth of a millimetre each would be 3,000).
+constexpr int64_t kMaxPrintsPerPage = 100000;
+
 std::vector<TQRPrintable*> DirectPrintables(TWinControl& band) {
   std::vector<TQRPrintable*> out;
   for (int i = 0; i < band.ControlCount(); ++i) {
@@ -155,6 +158,7 @@ void TReportRun::NewPage() {
                     std::to_string(max_pages_) + " pages (MaxPages)" + held);
   }
   ++pages_;
+  prints_on_page_ = 0;
   TQRPage& page = *report_.GetPage();
   TQRPrinter& printer = *report_.printer_;
   page_width_px_ = printer.XSize(page.WidthNative());
@@ -351,6 +355,10 @@ void TReportRun::PrintBand(TQRCustomBand* band, Flow flow) {
     if (band->AfterPrint) band->AfterPrint(band, false);
     return;
   }
+  if (++prints_on_page_ > kMaxPrintsPerPage)
+    throw Exception("Report " + NameOf(report_) + " makes no progress: band " + NameOf(*band) +
+                    " printed more than " + std::to_string(kMaxPrintsPerPage) + " times on page " +
+                    std::to_string(pages_) + " without filling it");
   const bool spans = BandSpansPage(*band);
   // The export sees one print of the band, however many pages it continues on (a failed run
   // leaves the filter's bands open: its next Start forgets them).

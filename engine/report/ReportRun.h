@@ -2,6 +2,7 @@
 // One run of a report: pages, bands in their order, continuation of unfinished bands on the
 // next page, and the guards that stop runs that would never end. Internal to the engine.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -95,6 +96,9 @@ class TReportRun {
   std::map<const TQRCustomBand*, int> keep_counts_;  // prints so far of each KeepOnOnePage band
   bool title_on_page_ = false;
   int pages_ = 0;
+  // Band prints since the page began: bands that take no room never fill a page, so MaxPages
+  // alone would not end a run that prints them without end.
+  int64_t prints_on_page_ = 0;
   bool page_open_ = false;
   bool in_page_frame_ = false;  // printing headers or footers: no page break from them
   std::vector<const TQRCustomBand*> frame_bands_;  // the headers printed on this page

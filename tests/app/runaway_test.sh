@@ -62,6 +62,22 @@ sed 's/Page.Values = (100.0 2970.0 100.0/Page.Values = (1500.0 2970.0 1500.0/' "
 stops tall.dfm "" "Report R: the top and bottom margins in Page.Values (150.0 + 150.0 mm)" "no printable length"
 sed 's/2100.0 100.0 100.0 0.0)/2100.0 1100.0 1000.0 0.0)/' "$work/r.dfm" >"$work/wide.dfm"
 stops wide.dfm "" "left and right margins" "no printable width"
+# A band that takes no room never fills a page: printed without end, it still stops.
+cat >"$work/loop.dfm" <<'DFM'
+object R: TQuickRep
+  object Rows: TCsvDataSet
+  end
+  object Title: TQRBand
+    Height = 40
+    BandType = rbTitle
+  end
+  object Loop: TQRLoopBand
+    Height = 0
+    PrintCount = 2000000000
+  end
+end
+DFM
+stops loop.dfm "" "Report R makes no progress: band Loop printed more than 100000 times on page 1"
 # Tall headers and footers that leave some room are no runaway.
 "$kivqr" render "$work/r.dfm" -o "$work/ok.json" --data "Rows=$work/rows.csv" \
   --set Header.Height=400 --set Footer.Height=300 2>"$work/err" || no "a full page stopped: $(cat "$work/err")"
