@@ -114,5 +114,26 @@ for fmt in json txt; do
       no "--set $s below a deep top margin to $fmt: $(cat "$work/err")"
   done
 done
+# What one read may take is bounded: a form file's size (a device has none to check first), the
+# elements of its lists, a CSV value.
+timeout 20 "$kivqr" convert /dev/zero "$work/z.dfm" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || no "convert /dev/zero: not refused"
+grep -q "/dev/zero: larger than 64 MiB" "$work/err" || no "convert /dev/zero: $(cat "$work/err")"
+awk 'BEGIN { print "object R: TQuickRep\n  Tag = 0\n  Page.Values = ("; for (i = 0; i < 1048577; ++i) print "    1.0"; print "  )\nend" }' >"$work/long.dfm"
+"$kivqr" convert "$work/long.dfm" "$work/l2.dfm" >/dev/null 2>"$work/err" && no "a list of 2^20 + 1 elements loads"
+grep -q "long.dfm([0-9]*): more than 1048576 list and set elements" "$work/err" || no "list bound: $(cat "$work/err")"
+head -c 300000000 /dev/zero | tr '\0' 'a' | { printf 'a\n'; cat; printf '\n'; } >"$work/big.csv"
+cat >"$work/csv.dfm" <<'DFM'
+object R: TQuickRep
+  DataSet = Big
+  object Big: TCsvDataSet
+    FileName = 'big.csv'
+    Active = True
+  end
+end
+DFM
+"$kivqr" render "$work/csv.dfm" -o "$work/c.json" >/dev/null 2>"$work/err" && no "a 300 MB CSV value loads"
+grep -q "big.csv(2).*more than 256 MiB" "$work/err" || no "value bound: $(cat "$work/err")"
+rm -f "$work/big.csv"
 [ "$fail" -eq 0 ] && echo "input checks: all passed"
 exit $fail
