@@ -508,6 +508,22 @@ TSQLiteQuery::~TSQLiteQuery() {
   master_link_->SetDataSource(nullptr);
 }
 
+void TSQLiteQuery::SetParam(const std::string& name, const TStoredValue& value) {
+  if (GetActive()) Close();
+  params_[ToUtf8(UpperCase(FromUtf8(name)))] = value;
+}
+
+void TSQLiteQuery::ClearParams() {
+  if (GetActive()) Close();
+  params_.clear();
+}
+
+const TStoredValue* TSQLiteQuery::GivenParam(std::string_view raw) const {
+  if (params_.empty() || raw.empty()) return nullptr;
+  const auto it = params_.find(ToUtf8(UpperCase(FromUtf8(raw.substr(1)))));
+  return it == params_.end() ? nullptr : &it->second;
+}
+
 void TSQLiteQuery::SetDatabaseName(const String& name) {
   if (name == database_name_) return;
   if (GetActive()) Close();
@@ -613,17 +629,23 @@ void TSQLiteQuery::OpenCursor(bool for_field_defs) {
     c->param_names.emplace_back(pname);
   }
 
-  // Parameter values from the master's current record.
+  // Parameter values from the master's current record, else as the application gave them.
   c->bound.assign(c->param_names.size(), TStoredValue{});
   TDataSet* master = master_link_->GetActive() ? master_link_->GetDataSet() : nullptr;
   for (size_t i = 0; i < c->param_names.size(); ++i) {
     const std::string& raw = c->param_names[i];
+    TField* f = master != nullptr ? master->FindField(std::string_view(raw).substr(1)) : nullptr;
+    if (f == nullptr) {
+      if (const TStoredValue* given = GivenParam(raw)) {
+        c->bound[i] = *given;
+        continue;
+      }
+    }
     if (GetDataSource() == nullptr) {
       if (for_field_defs) continue;
       Error("parameter '" + raw + "' has no value: the query has no master DataSource");
     }
     if (master == nullptr) continue;  // master closed: NULL until it opens
-    TField* f = master->FindField(std::string_view(raw).substr(1));
     if (f == nullptr) {
       if (for_field_defs) continue;
       const std::string mname = master->GetName().empty() ? master->ClassName() : master->GetName();
@@ -718,8 +740,15 @@ void TSQLiteQuery::InternalRequery() {
   TDataSet* master = master_link_->GetActive() ? master_link_->GetDataSet() : nullptr;
   for (size_t i = 0; i < c.param_names.size(); ++i) {
     c.bound[i] = TStoredValue::Null();
+    TField* f = master != nullptr ? master->FindField(std::string_view(c.param_names[i]).substr(1))
+                                  : nullptr;
+    if (f == nullptr) {
+      if (const TStoredValue* given = GivenParam(c.param_names[i])) {
+        c.bound[i] = *given;
+        continue;
+      }
+    }
     if (master == nullptr) continue;
-    TField* f = master->FindField(std::string_view(c.param_names[i]).substr(1));
     if (f == nullptr) {
       const std::string mname = master->GetName().empty() ? master->ClassName() : master->GetName();
       Error("parameter '" + c.param_names[i] + "' matches no field of the master data set " +

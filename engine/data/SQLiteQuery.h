@@ -10,12 +10,15 @@
 // Master/detail: with DataSource set, each `:name` parameter (also `@name`, `$name`) of the SQL
 // takes the value of the master set's current field of that name, bound with sqlite3_bind_*;
 // the query re-runs (keeping its fields) when the master scrolls, changes or opens. While the
-// master is closed or empty the parameters are NULL. Only statements that read are accepted.
+// master is closed or empty the parameters are NULL. A parameter no master field supplies takes
+// the value the application gave with SetParam. Only statements that read are accepted.
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/components/Strings.h"
 #include "engine/data/DataSet.h"
@@ -42,6 +45,11 @@ class TSQLiteQuery : public TDataSet {
   /// allowed" when the source's set depends on this query.
   TDataSource* GetDataSource() const;
   void SetDataSource(TDataSource* source);
+  /// A value for the `:name` parameter (name without the colon, compared without case),
+  /// bound when no master field of that name supplies one; never pasted into the SQL. Setting
+  /// it closes the set.
+  void SetParam(const std::string& name, const TStoredValue& value);
+  void ClearParams();
   TDataSource* GetMasterSource() const override { return GetDataSource(); }
 
   /// Bytes of row cache kept at most (besides the block of the current record); default 2 MiB:
@@ -71,6 +79,9 @@ class TSQLiteQuery : public TDataSet {
   String database_name_;
   std::unique_ptr<TStringList> sql_;
   std::unique_ptr<TMasterDataLink> master_link_;
+  // Parameters given by the application, by upper-case name.
+  std::map<std::string, TStoredValue> params_;
+  const TStoredValue* GivenParam(std::string_view raw) const;
   std::unique_ptr<TCursor> cursor_;
   size_t cache_limit_ = 2u << 20;
   int64_t executions_ = 0;

@@ -1,6 +1,9 @@
 #include "engine/library/ReportRenderer.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/base/AtomicFile.h"
@@ -19,6 +22,27 @@
 namespace kiv {
 
 namespace {
+
+// A parameter's text as a query value: an integer, a float with '.', True or False as 1 or 0,
+// else the text itself.
+TStoredValue QueryParamValue(const std::string& text) {
+  if (!text.empty()) {
+    char* end = nullptr;
+    errno = 0;
+    const long long i = std::strtoll(text.c_str(), &end, 10);
+    if (*end == '\0' && errno == 0 && !std::isspace(static_cast<unsigned char>(text[0])))
+      return TStoredValue::Integer(i);
+    if (text.find('.') != std::string::npos) {
+      const double d = std::strtod(text.c_str(), &end);
+      if (*end == '\0' && !std::isspace(static_cast<unsigned char>(text[0])))
+        return TStoredValue::Float64(d);
+    }
+    if (SameText(std::string_view(text), std::string_view("True"))) return TStoredValue::Integer(1);
+    if (SameText(std::string_view(text), std::string_view("False")))
+      return TStoredValue::Integer(0);
+  }
+  return TStoredValue::Text(text);
+}
 
 const std::pair<const char*, TRenderFormat> kFormatNames[] = {
     {"pdf", TRenderFormat::Pdf},   {"png", TRenderFormat::Png}, {"svg", TRenderFormat::Svg},
@@ -111,6 +135,8 @@ TReportRenderer::TReportRenderer(const std::string& report_path, TRenderOptions 
   ro.Handlers = options_.Handlers;
   ro.SearchFolders = options_.SearchFolders;
   ro.StandIns = options_.StandIns;
+  for (const auto& [name, value] : options_.Params)
+    ro.QueryParams.emplace_back(name, QueryParamValue(value));
   loaded_ = LoadReportFile(report_path, RuntimeClasses(), ro);
   // The load's warnings all show before --strict stops.
   if (options_.Strict && warnings_ > 0) throw StrictFailure(warnings_);
@@ -121,8 +147,8 @@ TReportRenderer::TReportRenderer(const std::string& report_path, TRenderOptions 
   for (const std::string& s : options_.Sets)
     SetPropertyFromText(*loaded_.Root, s, RuntimeClasses());
   for (const auto& [name, value] : options_.Params)
-    loaded_.Report->GetEnvironment()->SetValue(
-        FromUtf8(name), TQREvEnvironment::ValueFromText(FromUtf8(value)));
+    loaded_.Report->GetEnvironment()->SetValue(FromUtf8(name),
+                                               TQREvEnvironment::ValueFromText(FromUtf8(value)));
 }
 
 TReportRenderer::~TReportRenderer() = default;

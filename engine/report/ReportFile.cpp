@@ -2,6 +2,7 @@
 
 #include "engine/base/Files.h"
 #include "engine/data/DataSet.h"
+#include "engine/data/SQLiteQuery.h"
 #include "engine/persistence/FormAncestry.h"
 #include "engine/streaming/FormFile.h"
 
@@ -58,8 +59,12 @@ TLoadedReport LoadReportFile(const std::string& path, const TClassRegistry& clas
   lo.Handlers = options.Handlers;
   lo.StrictHandlers = options.StrictHandlers;
   lo.BaseDir = base;
-  lo.OnCreated = [base](TComponent& c) {
+  lo.OnCreated = [base, &options](TComponent& c) {
     if (auto* ds = dynamic_cast<TDataSet*>(&c)) ds->SetBaseDir(base);
+    if (auto* query = dynamic_cast<TSQLiteQuery*>(&c)) {
+      for (const auto& [name, value] : options.QueryParams)
+        query->SetParam(name, value);
+    }
   };
   // The root's class: the first of the chain's classes this system knows, else a report when
   // any of the forms looks like one.

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/data/DataSet.h"
 #include "engine/persistence/FormLoader.h"
 #include "engine/report/DataStandIn.h"
 #include "engine/report/QuickRep.h"
@@ -25,6 +27,9 @@ struct TReportFileOptions {
   std::vector<std::string> SearchFolders;
   /// Data sets that replace components of the file before anything is read into them.
   std::vector<TDataStandIn> StandIns;
+  /// Values for the `:name` parameters of every SQLite query of the file that no master field
+  /// supplies (bound, never pasted), given before a query can open.
+  std::vector<std::pair<std::string, TStoredValue>> QueryParams;
 };
 
 struct TLoadedReport {
