@@ -34,8 +34,8 @@ Extended LeftOf(Extended x, TAlignment a, Extended width) {
   }
 }
 
-void AppendHtmlEscaped(std::string& out, const String& text) {
-  for (Char c : text) {
+void AppendXmlEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
     switch (c) {
       case '<':
         out += "&lt;";
@@ -49,15 +49,26 @@ void AppendHtmlEscaped(std::string& out, const String& text) {
       case '"':
         out += "&quot;";
         break;
-      case '\r':
-        break;
-      case '\n':
-        out += "<br>";
-        break;
       default:
-        AppendUtf8(out, c);
+        out += c;
     }
   }
+}
+
+// Text as HTML: escaped, its line breaks as <br>.
+void AppendHtmlEscaped(std::string& out, const String& text) {
+  std::string line;
+  for (Char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      AppendXmlEscaped(out, line);
+      out += "<br>";
+      line.clear();
+    } else {
+      AppendUtf8(line, c);
+    }
+  }
+  AppendXmlEscaped(out, line);
 }
 
 }  // namespace
@@ -292,27 +303,6 @@ std::string Num(double v) {
   char buf[64];
   return std::string(buf,
                      std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr);
-}
-
-void AppendXmlEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
 }
 
 // The recorder's colours are "#rrggbb"; anything else would not be a colour here.

@@ -70,6 +70,35 @@ struct TFill {
   bool difference = false;
 };
 
+/// The lines a hatch style draws in its tile; each backend draws them its own way.
+template <class H, class V, class D>
+void DrawHatchLines(TBrushStyle style, H horizontal, V vertical, D diagonal) {
+  switch (style) {
+    case bsHorizontal:
+      horizontal();
+      break;
+    case bsVertical:
+      vertical();
+      break;
+    case bsFDiagonal:
+      diagonal(true);
+      break;
+    case bsBDiagonal:
+      diagonal(false);
+      break;
+    case bsCross:
+      horizontal();
+      vertical();
+      break;
+    case bsDiagCross:
+      diagonal(true);
+      diagonal(false);
+      break;
+    default:
+      break;
+  }
+}
+
 struct TStroke {
   TColor rgb = 0;
   /// Device pixels.

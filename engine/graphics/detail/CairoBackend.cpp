@@ -240,30 +240,7 @@ cairo_pattern_t* TCairoBackend::HatchPattern(const TFill& fill) {
           cairo_rectangle(t, i + dx, y + dy, lw, lw);
     }
   };
-  switch (fill.style) {
-    case bsHorizontal:
-      hline();
-      break;
-    case bsVertical:
-      vline();
-      break;
-    case bsFDiagonal:
-      diag(true);
-      break;
-    case bsBDiagonal:
-      diag(false);
-      break;
-    case bsCross:
-      hline();
-      vline();
-      break;
-    case bsDiagCross:
-      diag(true);
-      diag(false);
-      break;
-    default:
-      break;
-  }
+  DrawHatchLines(fill.style, hline, vline, diag);
   cairo_fill(t);
   cairo_destroy(t);
   cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);

@@ -542,30 +542,7 @@ int TPdfBackend::HatchPattern(const TFill& fill) {
         << " l " << x1 << ' ' << y1 << " l h\n";
     }
   };
-  switch (fill.style) {
-    case bsHorizontal:
-      hline();
-      break;
-    case bsVertical:
-      vline();
-      break;
-    case bsFDiagonal:
-      diag(true);
-      break;
-    case bsBDiagonal:
-      diag(false);
-      break;
-    case bsCross:
-      hline();
-      vline();
-      break;
-    case bsDiagCross:
-      diag(true);
-      diag(false);
-      break;
-    default:
-      break;
-  }
+  DrawHatchLines(fill.style, hline, vline, diag);
   t << "f\n";
   const int object = writer_.Reserve();
   TPdfBuffer d;
